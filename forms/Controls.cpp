@@ -1,0 +1,424 @@
+#include "Controls.h"
+#include "FormWindow.h"
+#include "Pictures.h"
+
+#include <QAudioOutput>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace forms {
+
+QRect twipsRectToPixels(int left, int top, int width, int height)
+{
+    const int l = twipsToPixels(left), t = twipsToPixels(top);
+    const int r = twipsToPixels(left + width), b = twipsToPixels(top + height);
+    return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
+}
+
+static QString installedFamily(const QString &name)
+{
+    static QHash<QString, QString> chosen;
+    auto it = chosen.constFind(name);
+    if (it != chosen.constEnd())
+        return *it;
+    QStringList candidates{name};
+    if (name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+        candidates << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
+    else if (name.compare(QLatin1String("Comic Sans MS"), Qt::CaseInsensitive) == 0)
+        candidates << QStringLiteral("Comic Neue") << QStringLiteral("DejaVu Sans");
+    const QStringList families = QFontDatabase::families();
+    QString result = name;
+    for (const QString &c : candidates) {
+        if (families.contains(c, Qt::CaseInsensitive)) {
+            result = c;
+            break;
+        }
+    }
+    chosen.insert(name, result);
+    return result;
+}
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont f(installedFamily(spec.name));
+    // Points at 96 dots per inch, whatever the screen reports: the windows are laid out in pixels.
+    f.setPixelSize(std::max(1, qRound(spec.size * 96.0 / 72.0)));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikethrough);
+    return f;
+}
+
+QColor resolveColor(ColorValue c, const QPalette &pal)
+{
+    if (!c.isSystem())
+        return c.rgb();
+    switch (c.systemIndex()) {
+    case 5: return pal.color(QPalette::Base);           // window background
+    case 8: return pal.color(QPalette::Text);           // window text
+    case 15: return pal.color(QPalette::Button);        // button face
+    case 18: return pal.color(QPalette::ButtonText);    // button text
+    case 13: return pal.color(QPalette::Highlight);
+    case 14: return pal.color(QPalette::HighlightedText);
+    default: return pal.color(QPalette::Window);
+    }
+}
+
+// ---- Control ----------------------------------------------------------------------------------
+
+Control::Control(FormWindow *form, const ControlDef &def)
+    : m_form(form), m_name(def.name), m_index(def.index), m_type(def.type), m_left(def.left), m_top(def.top),
+      m_width(def.width), m_height(def.height), m_visible(def.visible)
+{
+}
+
+void Control::applyGeometry()
+{
+    if (QWidget *w = widget())
+        w->setGeometry(twipsRectToPixels(m_left, m_top, m_width, heightTw()));
+}
+
+void Control::setShown(bool v)
+{
+    m_visible = v;
+    if (QWidget *w = widget())
+        w->setVisible(v);
+}
+
+static void setupCommon(QWidget *w, Control *c, const ControlDef &def, const FormDef &form)
+{
+    w->setFont(makeFont(def.font.value_or(form.font)));
+    w->setObjectName(c->index() >= 0 ? QStringLiteral("%1_%2").arg(c->name()).arg(c->index()) : c->name());
+    w->setVisible(def.visible);
+}
+
+static Qt::Alignment horizontalAlignment(int a)
+{
+    return a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// ---- Label ------------------------------------------------------------------------------------
+
+LabelControl::LabelControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QLabel(parent), Control(form, def), m_autoSize(def.autoSize)
+{
+    setupCommon(this, this, def, form->definition());
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(!def.autoSize);
+    setAlignment(horizontalAlignment(def.alignment) | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+    QPalette pal = palette();
+    if (def.backColor) {
+        setAutoFillBackground(true);
+        pal.setColor(QPalette::Window, resolveColor(*def.backColor, pal));
+    }
+    if (def.foreColor)
+        pal.setColor(QPalette::WindowText, resolveColor(*def.foreColor, pal));
+    setPalette(pal);
+    applyGeometry();
+    setCaption(def.caption);
+}
+
+void LabelControl::setCaption(const QString &text)
+{
+    setText(text);
+    if (m_autoSize) {
+        const QFontMetrics fm(font());
+        m_width = fm.horizontalAdvance(text) * 15;
+        m_height = fm.height() * 15;
+        applyGeometry();
+    }
+}
+
+// ---- Text box ---------------------------------------------------------------------------------
+
+TextBoxControl::TextBoxControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QLineEdit(parent), Control(form, def)
+{
+    setupCommon(this, this, def, form->definition());
+    setFocusPolicy(Qt::StrongFocus);
+    setAlignment(horizontalAlignment(def.alignment) | Qt::AlignVCenter);
+    setTextMargins(1, 0, 1, 0);
+    applyGeometry();
+}
+
+void TextBoxControl::setBackColor(ColorValue c)
+{
+    m_back = c;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, resolveColor(c, pal));
+    setPalette(pal);
+}
+
+void TextBoxControl::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    int code = 0;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        code = 13;
+    else if (text.size() == 1 && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\b') || text.at(0).unicode() < 32))
+        code = text.at(0).unicode();
+    if (code == 0) {  // not a character: arrows, Home, and the like
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const int original = code;
+    QPointer<QLineEdit> self(this);
+    m_form->raiseKeyPress(this, code);
+    if (!self)
+        return;
+    if (code == 0)
+        return;  // the handler discarded the key
+    if (code == original) {
+        QLineEdit::keyPressEvent(event);
+    } else if (!isReadOnly() && code >= 32) {
+        insert(QString(QChar(code)));
+    }
+}
+
+// ---- Command button ---------------------------------------------------------------------------
+
+ButtonControl::ButtonControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QPushButton(parent), Control(form, def)
+{
+    setupCommon(this, this, def, form->definition());
+    setText(def.caption);
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    applyGeometry();
+    QObject::connect(this, &QPushButton::clicked, this, [this] { m_form->raiseClick(this); });
+}
+
+// ---- Image ------------------------------------------------------------------------------------
+
+ImageControl::ImageControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QWidget(parent), Control(form, def), m_stretch(def.stretch)
+{
+    setupCommon(this, this, def, form->definition());
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    applyGeometry();
+}
+
+void ImageControl::setPicture(const QPixmap &pm, const QString &id)
+{
+    m_picture = pm;
+    m_pictureId = id;
+    update();
+}
+
+void ImageControl::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    if (m_stretch) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), m_picture);
+    } else {
+        p.drawPixmap(0, 0, m_picture);  // natural size from the top-left corner, cut at the rectangle
+    }
+}
+
+// ---- List box ---------------------------------------------------------------------------------
+
+ListControl::ListControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QListWidget(parent), Control(form, def)
+{
+    setupCommon(this, this, def, form->definition());
+    setFocusPolicy(Qt::StrongFocus);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applyGeometry();
+    QObject::connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0)
+            m_form->raiseClick(this);
+    });
+}
+
+void ListControl::focusInEvent(QFocusEvent *e)
+{
+    // Taking the focus selects no line: the first arrow key does.
+    const bool hadCurrent = currentIndex().isValid();
+    m_filling = true;
+    QListWidget::focusInEvent(e);
+    if (!hadCurrent && currentIndex().isValid())
+        setCurrentIndex(QModelIndex());
+    m_filling = false;
+}
+
+void ListControl::clearLines()
+{
+    m_filling = true;
+    clear();
+    m_filling = false;
+}
+
+void ListControl::addLine(const QString &text)
+{
+    m_filling = true;
+    addItem(text);
+    m_filling = false;
+}
+
+int ListControl::wholeLineHeightPixels(int pixels) const
+{
+    const int frame = 2 * frameWidth();
+    const int line = std::max(1, QFontMetrics(font()).height() + 2);
+    if (pixels <= frame)
+        return std::max(0, pixels);
+    return frame + ((pixels - frame) / line) * line;
+}
+
+int ListControl::heightTw() const
+{
+    // The height the list really has, in twips: whole lines and its border.
+    const int requested = twipsToPixels(m_top + m_height) - twipsToPixels(m_top);
+    return wholeLineHeightPixels(requested) * 15;
+}
+
+void ListControl::setHeightTw(int v)
+{
+    m_height = std::max(0, v);
+    applyGeometry();
+}
+
+// ---- Frame ------------------------------------------------------------------------------------
+
+FrameControl::FrameControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QFrame(parent), Control(form, def)
+{
+    setupCommon(this, this, def, form->definition());
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(def.borderStyle == 0 ? QFrame::NoFrame : QFrame::Box);
+    if (def.backColor) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, resolveColor(*def.backColor, pal));
+        setPalette(pal);
+    }
+    applyGeometry();
+}
+
+// ---- Timer ------------------------------------------------------------------------------------
+
+TimerControl::TimerControl(FormWindow *form, const ControlDef &def) : Control(form, def)
+{
+    m_timer.setInterval(def.interval);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void TimerControl::tick() { m_form->raiseTimer(this); }
+
+// ---- Media player -----------------------------------------------------------------------------
+
+MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent)
+    : QWidget(parent), Control(form, def)
+{
+    setupCommon(this, this, def, form->definition());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(40, 40, 40));
+    setPalette(pal);
+    m_volume = def.player.value(QStringLiteral("volume"), 50).toInt();
+    m_autoStart = def.player.value(QStringLiteral("autoStart"), true).toBool();
+    m_uiMode = def.player.value(QStringLiteral("uiMode"), QStringLiteral("full")).toString();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    m_play = new QToolButton(this);
+    m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_play->setToolTip(QObject::tr("Play"));
+    m_stop = new QToolButton(this);
+    m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    m_stop->setToolTip(QObject::tr("Stop"));
+    m_position = new QSlider(Qt::Horizontal, this);
+    m_position->setToolTip(QObject::tr("Position"));
+    m_volumeSlider = new QSlider(Qt::Horizontal, this);
+    m_volumeSlider->setRange(0, 100);
+    m_volumeSlider->setValue(m_volume);
+    m_volumeSlider->setMaximumWidth(50);
+    m_volumeSlider->setToolTip(QObject::tr("Volume"));
+    layout->addWidget(m_play);
+    layout->addWidget(m_stop);
+    layout->addWidget(m_position, 1);
+    layout->addWidget(m_volumeSlider);
+    setFocusProxy(m_play);
+    setFocusPolicy(Qt::StrongFocus);
+
+    QObject::connect(m_play, &QToolButton::clicked, this, [this] {
+        ensurePlayer();
+        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_player->pause();
+        else
+            m_player->play();
+    });
+    QObject::connect(m_stop, &QToolButton::clicked, this, [this] {
+        if (m_player)
+            m_player->stop();
+    });
+    QObject::connect(m_volumeSlider, &QSlider::valueChanged, this, [this](int v) {
+        m_volume = v;
+        if (m_audio)
+            m_audio->setVolume(v / 100.0f);
+    });
+    QObject::connect(m_position, &QSlider::sliderMoved, this, [this](int ms) {
+        if (m_player)
+            m_player->setPosition(ms);
+    });
+    applyGeometry();
+}
+
+MediaPlayerControl::~MediaPlayerControl()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void MediaPlayerControl::ensurePlayer()
+{
+    if (m_player)
+        return;
+    // Made on first use: a window that is never finished never pays for the media framework.
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_audio->setVolume(m_volume / 100.0f);
+    m_player->setAudioOutput(m_audio);
+    QObject::connect(m_player, &QMediaPlayer::durationChanged, m_position, [this](qint64 d) { m_position->setRange(0, int(d)); });
+    QObject::connect(m_player, &QMediaPlayer::positionChanged, m_position, [this](qint64 p) {
+        if (!m_position->isSliderDown())
+            m_position->setValue(int(p));
+    });
+    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { updateButtons(); });
+}
+
+void MediaPlayerControl::updateButtons()
+{
+    const bool playing = m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_play->setToolTip(playing ? QObject::tr("Pause") : QObject::tr("Play"));
+}
+
+void MediaPlayerControl::setUrl(const QString &path)
+{
+    m_url = path;
+    ensurePlayer();
+    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    if (m_autoStart && !path.isEmpty())
+        m_player->play();
+}
+
+}  // namespace forms

@@ -1,0 +1,14 @@
+#pragma once
+// Binding a program to its part values and its set of windows.
+#include "PartValues.h"
+#include "forms/FormRegistry.h"
+
+namespace lexindex {
+
+// Registers the set of a part (its worksheet windows and its index window) with their handlers.
+QStringList registerPart(int part, forms::FormRegistry &registry);
+
+// Creates, loads and shows the start-up index window of a part.
+forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry);
+
+}  // namespace lexindex

@@ -1,0 +1,72 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace testsupport {
+
+forms::FormDef parseDefinition(const QByteArray &json, const QString &name)
+{
+    const forms::ReadResult r = forms::readDefinition(json, name);
+    if (!r.def)
+        qFatal("fixture definition does not read: %s", qPrintable(r.errors.join(QLatin1Char('\n'))));
+    return *r.def;
+}
+
+forms::FormDef loadFixture(const QString &relativePath)
+{
+    const forms::ReadResult r = forms::readDefinitionFile(QStringLiteral(LEXI_FIXTURES "/") + relativePath);
+    if (!r.def)
+        qFatal("fixture definition does not read: %s", qPrintable(r.errors.join(QLatin1Char('\n'))));
+    return *r.def;
+}
+
+void usePicturesOf(const QStringList &catalogueFiles)
+{
+    forms::Catalogue catalogue;
+    QStringList errors;
+    forms::readCatalogueFile(QStringLiteral(LEXI_SOURCE_DIR "/forms/pictures.json"), catalogue, errors);
+    for (const QString &f : catalogueFiles)
+        forms::readCatalogueFile(f, catalogue, errors);
+    if (!errors.isEmpty())
+        qFatal("fixture catalogue does not read: %s", qPrintable(errors.join(QLatin1Char('\n'))));
+    forms::PictureCache::setProvider([catalogue](const QString &id) {
+        return catalogue.contains(id) ? QPixmap::fromImage(forms::renderPicture(catalogue.value(id))) : QPixmap();
+    });
+}
+
+void useEmbeddedPictures() { forms::PictureCache::setProvider({}); }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void pressEnter(QWidget *box) { QTest::keyClick(box, Qt::Key_Return); }
+
+void typeAndEnter(QWidget *box, const QString &text)
+{
+    if (!text.isEmpty())
+        QTest::keyClicks(box, text);
+    pressEnter(box);
+}
+
+QColor pixelAt(QWidget *window, QPoint p) { return window->grab().toImage().pixelColor(p); }
+
+void showAndWait(QWidget *w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("window not exposed");
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w, 1000);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace testsupport

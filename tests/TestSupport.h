@@ -1,0 +1,29 @@
+#pragma once
+// Shared helpers of the tests: fixture windows, typing into boxes, reading pixels.
+#include "forms/FormRegistry.h"
+#include "forms/Pictures.h"
+#include "platform/Desktop.h"
+
+#include <QColor>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+forms::FormDef parseDefinition(const QByteArray &json, const QString &name = QStringLiteral("fixture.json"));
+forms::FormDef loadFixture(const QString &relativePath);
+// Draws pictures from the given catalogue files (plus the shared one) instead of the embedded ones.
+void usePicturesOf(const QStringList &catalogueFiles);
+void useEmbeddedPictures();
+
+// Writes a file of bytes (Windows-1252 text as given) under a folder, making folders as needed.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// Types text into a box with real key events and presses Enter.
+void typeAndEnter(QWidget *box, const QString &text);
+void pressEnter(QWidget *box);
+
+QColor pixelAt(QWidget *window, QPoint p);
+// Shows a window and waits until it is exposed (and active, where the platform activates windows).
+void showAndWait(QWidget *w);
+
+}  // namespace testsupport

@@ -1,0 +1,381 @@
+// The window runtime: windows built from small fixture definitions, read back and sampled.
+#include "TestSupport.h"
+#include "forms/Validator.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QTest>
+#include <QtEndian>
+
+using namespace forms;
+
+namespace {
+
+struct Recorder : FormController {
+    QStringList events;
+    int discardCode = -1;
+    void formLoad(FormWindow &) override { events << "Load"; }
+    void formActivate(FormWindow &) override { events << "Activate"; }
+    void formResize(FormWindow &) override { events << "Resize"; }
+    void click(FormWindow &, const QString &c, int i) override { events << QStringLiteral("Click %1 %2").arg(c).arg(i); }
+    void keyPress(FormWindow &, const QString &c, int i, int &code) override
+    {
+        events << QStringLiteral("KeyPress %1 %2 %3").arg(c).arg(i).arg(code);
+        if (code == discardCode)
+            code = 0;
+    }
+    void timer(FormWindow &, const QString &c, int) override { events << "Timer " + c; }
+};
+
+QByteArray window(const QByteArray &controls, const QByteArray &extra = {})
+{
+    return R"({"form": "Form9", "caption": "T01 Test", "clientWidth": 3000, "clientHeight": 1500, "events": ["Load", "Activate", "Resize"])"
+           + extra + R"(, "controls": [)" + controls + "]}";
+}
+
+FormWindow *build(const QByteArray &json, Recorder **rec = nullptr)
+{
+    auto *r = new Recorder;
+    if (rec)
+        *rec = r;
+    auto *w = new FormWindow(testsupport::parseDefinition(json), QStringLiteral("part2"), r);
+    w->load();
+    return w;
+}
+
+}  // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::useEmbeddedPictures(); }
+    void cleanup()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            delete w;
+    }
+
+    void earlierRecordIsDrawnAbove()
+    {
+        // A red-backed label first, a green one second, overlapping at 20..40 px.
+        FormWindow *w = build(window(R"(
+            {"name": "Label1", "type": "Label", "left": 300, "top": 300, "width": 600, "height": 600, "tabIndex": 0, "backColor": "&H000000FF&"},
+            {"name": "Label2", "type": "Label", "left": 0, "top": 0, "width": 600, "height": 600, "tabIndex": 1, "backColor": "&H0000FF00&"})"));
+        testsupport::showAndWait(w);
+        QCOMPARE(testsupport::pixelAt(w, {30, 30}), QColor(255, 0, 0));
+        QCOMPARE(testsupport::pixelAt(w, {10, 10}), QColor(0, 255, 0));
+        QCOMPARE(testsupport::pixelAt(w, {50, 50}), QColor(255, 0, 0));
+        QCOMPARE(testsupport::pixelAt(w, {100, 80}), QColor(255, 255, 255));
+    }
+
+    void twipsToPixelsEdgeByEdge()
+    {
+        QCOMPARE(twipsRectToPixels(0, 0, 375, 375), QRect(0, 0, 25, 25));
+        // Touching in twips touches on screen: 7 + 8 twips
+        const QRect a = twipsRectToPixels(100, 0, 107, 10), b = twipsRectToPixels(207, 0, 100, 10);
+        QCOMPARE(a.right() + 1, b.left());
+        QCOMPARE(twipsRectToPixels(-360, -480, 375, 600), QRect(-24, -32, 25, 40));
+    }
+
+    void tabOrderAndInitialFocus()
+    {
+        // Tab order 0: hidden box, 1: disabled-by-load? no: 1 is a label, 2: box B, 3: box A
+        Recorder *rec = nullptr;
+        FormWindow *w = build(window(R"(
+            {"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 900, "height": 300, "tabIndex": 3},
+            {"name": "Text1", "index": 1, "type": "TextBox", "left": 0, "top": 400, "width": 900, "height": 300, "tabIndex": 2},
+            {"name": "Text1", "index": 2, "type": "TextBox", "left": 0, "top": 800, "width": 900, "height": 300, "tabIndex": 0, "visible": false},
+            {"name": "Label1", "type": "Label", "left": 1000, "top": 0, "width": 900, "height": 300, "tabIndex": 1, "caption": "x"},
+            {"name": "Command1", "type": "CommandButton", "left": 1000, "top": 400, "width": 900, "height": 300, "tabIndex": 4, "caption": "&Go", "events": ["Click"]})"), &rec);
+        w->get<TextBoxControl>("Text1", 1)->setEnabled(false);
+        testsupport::showAndWait(w);
+        QCOMPARE(w->focusWidget(), w->get<TextBoxControl>("Text1", 0));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->focusWidget(), w->get<ButtonControl>("Command1"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->focusWidget(), w->get<TextBoxControl>("Text1", 0));
+        // The access key clicks a visible, enabled button
+        QTest::keyClick(w->windowHandle(), Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(rec->events.contains("Click Command1 -1"));
+        rec->events.clear();
+        w->get<ButtonControl>("Command1")->setShown(false);
+        QTest::keyClick(w->windowHandle(), Qt::Key_G, Qt::AltModifier);
+        QTest::qWait(300);
+        QVERIFY(!rec->events.contains("Click Command1 -1"));
+    }
+
+    void eventsInTheirOrder()
+    {
+        Recorder *rec = nullptr;
+        FormWindow *w = build(window(R"(
+            {"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 900, "height": 300, "tabIndex": 0, "events": ["KeyPress"]},
+            {"name": "Timer1", "type": "Timer", "interval": 1000, "events": ["Timer"]})"), &rec);
+        QCOMPARE(rec->events, QStringList{"Load"});
+        testsupport::showAndWait(w);
+        w->activateWindow();
+        QTRY_VERIFY(rec->events.contains("Activate"));
+        QCOMPARE(rec->events.mid(0, 2), (QStringList{"Load", "Resize"}));
+        QVERIFY(rec->events.indexOf("Resize") < rec->events.indexOf("Activate"));
+        rec->events.clear();
+
+        // KeyPress for every character, 13 for Enter, also while the box is locked
+        auto *box = w->get<TextBoxControl>("Text1", 0);
+        QTest::keyClicks(box, "ab");
+        box->setLocked(true);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, "c");
+        QCOMPARE(rec->events, (QStringList{"KeyPress Text1 0 97", "KeyPress Text1 0 98", "KeyPress Text1 0 13", "KeyPress Text1 0 99"}));
+        QCOMPARE(box->text(), QStringLiteral("ab"));
+        // A handler may discard a key
+        box->setLocked(false);
+        rec->discardCode = 'z';
+        QTest::keyClicks(box, "zy");
+        QCOMPARE(box->text(), QStringLiteral("aby"));
+
+        rec->events.clear();
+        w->get<TimerControl>("Timer1")->tick();
+        QCOMPARE(rec->events, QStringList{"Timer Timer1"});
+    }
+
+    void activateOnlyBetweenTheProgramsOwnWindows()
+    {
+        Recorder *ra = nullptr, *rb = nullptr;
+        FormWindow *a = build(window("", R"(, "windowState": "normal")"), &ra);
+        FormWindow *b = build(window(""), &rb);
+        testsupport::showAndWait(a);
+        a->activateWindow();
+        QTRY_COMPARE(ra->events.count("Activate"), 1);
+        testsupport::showAndWait(b);
+        b->activateWindow();
+        QTRY_COMPARE(rb->events.count("Activate"), 1);
+        a->activateWindow();
+        QTRY_COMPARE(ra->events.count("Activate"), 2);
+        // Leaving for another program and coming back: no activation (simulated by the event alone)
+        QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+        QApplication::sendEvent(a, &deactivate);
+        QApplication::sendEvent(a, &activate);
+        QCOMPARE(ra->events.count("Activate"), 2);
+    }
+
+    void listClickOnEverySelectionChange()
+    {
+        Recorder *rec = nullptr;
+        FormWindow *w = build(window(R"(
+            {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 2000, "height": 1200, "tabIndex": 0, "events": ["Click"]})"), &rec);
+        auto *list = w->get<ListControl>("List1");
+        list->addLine("one");
+        list->addLine("two");
+        testsupport::showAndWait(w);
+        rec->events.clear();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->listIndex(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->listIndex(), 1);
+        QCOMPARE(rec->events, (QStringList{"Click List1 -1", "Click List1 -1"}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(rec->events.size(), 3);
+        list->clearLines();
+        QCOMPARE(list->listIndex(), -1);
+        QCOMPARE(rec->events.size(), 3);
+        // Whole lines only: the height it reports is never above the height it was given
+        list->setHeightTw(1000);
+        QVERIFY(list->heightTw() <= 1000);
+        QVERIFY(list->heightTw() > 1000 - 15 * (QFontMetrics(list->font()).height() + 2));
+        QCOMPARE(list->heightTw() % 15, 0);
+    }
+
+    void imagesStretchedAndUnscaledAndCut()
+    {
+        // The tick drawn at 143 x 132 pixels: stretched into 25 x 25 and unscaled, cut by a 30 x 30 control;
+        // an unscaled logo reaching past the client area's right edge.
+        FormWindow *w = build(window(R"(
+            {"name": "Image1", "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "picture": "right-mark", "stretch": true},
+            {"name": "Image2", "type": "Image", "left": 600, "top": 0, "width": 450, "height": 450, "picture": "right-mark"},
+            {"name": "Image3", "type": "Image", "left": 1500, "top": 600, "width": 3330, "height": 1005, "picture": "logo"})"));
+        testsupport::showAndWait(w);
+        const QImage shot = w->grab().toImage();
+        const QImage tick = PictureCache::get("part2", "right-mark").toImage();
+        QCOMPARE(tick.size(), QSize(143, 132));
+        // Stretched: the whole tick in 25 x 25 (its right tip near the top right corner)
+        const QImage scaled = shot.copy(0, 0, 25, 25);
+        bool greenNearTopRight = false;
+        for (int x = 18; x < 25; ++x)
+            for (int y = 0; y < 8; ++y)
+                greenNearTopRight |= scaled.pixelColor(x, y).green() > 100 && scaled.pixelColor(x, y).red() < 100;
+        QVERIFY(greenNearTopRight);
+        // Unscaled: pixel for pixel from the control's corner, and nothing beyond 30 x 30
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                QCOMPARE(shot.pixelColor(40 + x, y), tick.pixelColor(x, y));
+        QCOMPARE(shot.pixelColor(40 + 31, 20), QColor(Qt::white));
+        // Cut at the client edge: the window stays 200 px wide, the logo's left part shows
+        QCOMPARE(shot.width(), 200);
+        const QImage logo = PictureCache::get("part2", "logo").toImage();
+        QCOMPARE(shot.pixelColor(199, 40 + 30), logo.pixelColor(99, 30));
+    }
+
+    void picturesDecodedOncePerProcess()
+    {
+        const QByteArray def = window(R"({"name": "Image1", "type": "Image", "left": 0, "top": 0, "width": 3330, "height": 1005, "picture": "logo"})");
+        build(def);
+        const int after = PictureCache::decodedCount();
+        for (int i = 0; i < 3; ++i)
+            build(def);
+        QCOMPARE(PictureCache::decodedCount(), after);
+    }
+
+    void twoInstancesShareNoState()
+    {
+        const QByteArray def = window(R"(
+            {"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 900, "height": 300, "tabIndex": 0},
+            {"name": "Label1", "type": "Label", "left": 0, "top": 400, "width": 900, "height": 300, "tabIndex": 1},
+            {"name": "Image1", "type": "Image", "left": 0, "top": 800, "width": 375, "height": 375, "stretch": true})");
+        FormWindow *a = build(def), *b = build(def);
+        a->get<TextBoxControl>("Text1", 0)->setText("mine");
+        a->get<TextBoxControl>("Text1", 0)->setBackColor(ColorValue{0x00C0C0FF});
+        a->get<LabelControl>("Label1")->setCaption("score");
+        a->get<ImageControl>("Image1")->setPicture(PictureCache::get("part2", "wrong-mark"), "wrong-mark");
+        QVERIFY(b->get<TextBoxControl>("Text1", 0)->text().isEmpty());
+        QVERIFY(b->get<TextBoxControl>("Text1", 0)->backColor().raw != 0x00C0C0FFu);
+        QVERIFY(b->get<LabelControl>("Label1")->caption().isEmpty());
+        QVERIFY(b->get<ImageControl>("Image1")->picture().isNull());
+    }
+
+    void labelsWrapAndSizeThemselves()
+    {
+        FormWindow *w = build(window(R"(
+            {"name": "Label1", "type": "Label", "left": 0, "top": 0, "width": 900, "height": 900, "tabIndex": 0, "caption": "one two three four five six seven", "alignment": 2},
+            {"name": "Label6", "type": "Label", "left": 0, "top": 1000, "width": 100, "height": 100, "tabIndex": 1, "caption": "Click on the name", "autoSize": true, "font": {"name": "MS Sans Serif", "size": 12}})"));
+        auto *wrapped = w->get<LabelControl>("Label1");
+        QVERIFY(wrapped->wordWrap());
+        QVERIFY(wrapped->alignment() & Qt::AlignHCenter);
+        QCOMPARE(wrapped->geometry(), QRect(0, 0, 60, 60));
+        auto *sized = w->get<LabelControl>("Label6");
+        const QFontMetrics fm(sized->font());
+        QCOMPARE(sized->font().pixelSize(), 16);  // 12 points at 96 dots per inch
+        QCOMPARE(sized->widthTw(), fm.horizontalAdvance("Click on the name") * 15);
+        QCOMPARE(sized->geometry().topLeft(), QPoint(0, 67));
+        sized->setCaption("Click");
+        QCOMPARE(sized->widthTw(), fm.horizontalAdvance("Click") * 15);
+    }
+
+    void colourValues()
+    {
+        QCOMPARE(parseColor("&H00C0FFFF&")->rgb(), QColor(255, 255, 192));
+        QVERIFY(parseColor("&H80000005&")->isSystem());
+        QCOMPARE(parseColor("&H80000008&")->systemIndex(), 8);
+        QVERIFY(!parseColor("#ffffff"));
+        QVERIFY(!parseColor("&H12345678&"));
+    }
+
+    void bmpWriterByteByByte()
+    {
+        QImage img(3, 2, QImage::Format_RGB888);
+        img.setPixelColor(0, 0, QColor(1, 2, 3));
+        img.setPixelColor(1, 0, QColor(4, 5, 6));
+        img.setPixelColor(2, 0, QColor(7, 8, 9));
+        img.setPixelColor(0, 1, QColor(10, 11, 12));
+        img.setPixelColor(1, 1, QColor(13, 14, 15));
+        img.setPixelColor(2, 1, QColor(16, 17, 18));
+        const QByteArray bmp = encodeBmp24(img);
+        const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bmp.constData() + at); };
+        const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+        QCOMPARE(bmp.size(), 54 + 2 * 12);  // rows of 9 bytes padded to 12
+        QCOMPARE(bmp.left(2), QByteArray("BM"));
+        QCOMPARE(u32(2), 78u);
+        QCOMPARE(u32(6), 0u);
+        QCOMPARE(u32(10), 54u);
+        QCOMPARE(u32(14), 40u);
+        QCOMPARE(u32(18), 3u);
+        QCOMPARE(u32(22), 2u);  // positive: bottom-up
+        QCOMPARE(u16(26), 1);
+        QCOMPARE(u16(28), 24);
+        QCOMPARE(u32(30), 0u);
+        QCOMPARE(u32(34), 24u);
+        QCOMPARE(u32(38), 0u);  // resolution zero
+        QCOMPARE(u32(42), 0u);
+        QCOMPARE(u32(46), 0u);
+        QCOMPARE(u32(50), 0u);
+        // First stored row is the bottom one, blue-green-red, then padding
+        QCOMPARE(bmp.mid(54, 12), QByteArray("\x0C\x0B\x0A\x0F\x0E\x0D\x12\x11\x10\0\0\0", 12));
+        QCOMPARE(bmp.mid(66, 12), QByteArray("\x03\x02\x01\x06\x05\x04\x09\x08\x07\0\0\0", 12));
+        QBuffer buf;
+        buf.setData(bmp);
+        QImageReader reader(&buf, "BMP");
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), QSize(3, 2));
+        QCOMPARE(back.pixelColor(2, 1), QColor(16, 17, 18));
+        QCOMPARE(back.pixelColor(0, 0), QColor(1, 2, 3));
+    }
+
+    void validatorNamesTheFault_data()
+    {
+        QTest::addColumn<QByteArray>("controls");
+        QTest::addColumn<QString>("message");
+        const QByteArray box0 = R"({"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 900, "height": 300, "tabIndex": 0},)";
+        QTest::newRow("tab gap") << box0 + R"({"name": "Text1", "index": 1, "type": "TextBox", "left": 0, "top": 400, "width": 900, "height": 300, "tabIndex": 2})"
+                                 << "fixture.json: Text1(1): tab index 2 leaves a gap: 1 is missing";
+        QTest::newRow("array gap") << box0 + R"({"name": "Text1", "index": 2, "type": "TextBox", "left": 0, "top": 400, "width": 900, "height": 300, "tabIndex": 1})"
+                                   << "fixture.json: Text1(1): missing: the indices of Text1 leave a gap";
+        QTest::newRow("image size") << box0 + R"({"name": "Image4", "type": "Image", "left": 0, "top": 0, "width": 3300, "height": 1005, "picture": "logo"})"
+                                    << "fixture.json: Image4: is 3300 x 1005 twips but its picture 'logo' is 222 x 67 pixels (expected 3330 x 1005)";
+        QTest::newRow("unknown picture") << box0 + R"({"name": "Image4", "type": "Image", "left": 0, "top": 0, "width": 30, "height": 15, "picture": "nowhere"})"
+                                         << "fixture.json: Image4: picture 'nowhere' is not in the picture catalogue";
+        QTest::newRow("name twice") << box0 + R"({"name": "Label1", "type": "Label", "left": 0, "top": 0, "width": 30, "height": 15, "tabIndex": 1},
+                                                 {"name": "Label1", "type": "Label", "left": 0, "top": 0, "width": 30, "height": 15, "tabIndex": 2})"
+                                    << "fixture.json: Label1: the name is used by 2 controls outside an array";
+        QTest::newRow("text under a box") << QByteArray(R"({"name": "Text1", "index": 0, "type": "TextBox", "left": 150, "top": 0, "width": 900, "height": 300, "tabIndex": 0},
+                                                {"name": "Image1", "type": "Image", "left": 0, "top": 0, "width": 2145, "height": 1980, "picture": "q"})")
+                                          << "fixture.json: Image1: text \"hidden words\" of picture 'q' lies under Text1(0)";
+    }
+    void validatorNamesTheFault()
+    {
+        QFETCH(QByteArray, controls);
+        QFETCH(QString, message);
+        Catalogue cat;
+        QStringList errors;
+        readCatalogueFile(QStringLiteral(LEXI_SOURCE_DIR "/forms/pictures.json"), cat, errors);
+        readCatalogue(R"({"q": {"width": 143, "height": 132, "text": [{"x": 2, "y": 2, "size": 14, "text": "hidden words"}, {"x": 2, "y": 100, "size": 14, "text": "free"}]}})", "cat.json", cat, errors);
+        QVERIFY(errors.isEmpty());
+        const QStringList problems = validateDefinition(testsupport::parseDefinition(window(controls)), cat);
+        QVERIFY2(problems.contains(message), qPrintable(problems.join('\n')));
+        QCOMPARE(problems.size(), 1);
+    }
+
+    void malformedDefinitionsAreRejectedNotCrashed_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not json") << QByteArray("{\"form\": ") << "fixture.json: window: not a JSON object";
+        QTest::newRow("unknown type") << window(R"({"name": "X1", "type": "Slider", "left": 0, "top": 0, "width": 1, "height": 1})") << "fixture.json: X1: unknown control type 'Slider'";
+        QTest::newRow("out of range") << window(R"({"name": "X1", "type": "Label", "left": 40000, "top": 0, "width": 1, "height": 1, "tabIndex": 0})") << "fixture.json: X1: 'left' must be a 16-bit integer";
+        QTest::newRow("foreign property") << window(R"({"name": "X1", "type": "Label", "left": 0, "top": 0, "width": 1, "height": 1, "tabIndex": 0, "interval": 5})") << "fixture.json: X1: property 'interval' does not belong to a Label";
+        QTest::newRow("timer without interval") << window(R"({"name": "Timer1", "type": "Timer"})") << "fixture.json: Timer1: 'interval' is missing";
+        QTest::newRow("bad colour") << window(R"({"name": "X1", "type": "Label", "left": 0, "top": 0, "width": 1, "height": 1, "tabIndex": 0, "backColor": "white"})") << "fixture.json: X1: 'backColor' is not a colour value: white";
+    }
+    void malformedDefinitionsAreRejectedNotCrashed()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        const ReadResult r = readDefinition(json, "fixture.json");
+        QVERIFY(!r.def);
+        QVERIFY2(!r.errors.isEmpty() && r.errors.first().startsWith(message), qPrintable(r.errors.join('\n')));
+    }
+
+    void registryMakesNewInstancesOfItsOwnFormsOnly()
+    {
+        FormRegistry reg;
+        reg.add(testsupport::parseDefinition(window("")), "part2", [](const FormDef &) { return new Recorder; });
+        FormWindow *a = reg.create("Form9");
+        FormWindow *b = reg.create("form9");
+        QVERIFY(a && b && a != b);
+        QCOMPARE(static_cast<Recorder *>(a->controller())->events, QStringList{"Load"});
+        QVERIFY(!reg.create("Form10"));
+    }
+};
+
+QTEST_MAIN(FormsTest)
+#include "tst_forms.moc"

@@ -1,0 +1,269 @@
+// Every window of both sets, from the definitions embedded in the programs.
+#include "TestSupport.h"
+#include "forms/Validator.h"
+#include "index/PartValues.h"
+#include "index/Sets.h"
+#include "worksheet/DataPaths.h"
+#include "worksheet/Skeleton.h"
+#include "worksheet/TextFields.h"
+#include "worksheet/WorksheetController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace forms;
+using worksheet::WorksheetController;
+
+namespace {
+
+FormRegistry &registryOf(int part)
+{
+    static FormRegistry one, two;
+    static bool done = false;
+    if (!done) {
+        done = true;
+        lexindex::registerPart(1, one);
+        lexindex::registerPart(2, two);
+    }
+    return part == 1 ? one : two;
+}
+
+Catalogue catalogueOf(int part)
+{
+    Catalogue cat;
+    QStringList errors;
+    for (const QString &f : {QStringLiteral("/forms/pictures.json"), QStringLiteral("/index/pictures.json")})
+        readCatalogueFile(QStringLiteral(LEXI_SOURCE_DIR) + f, cat, errors);
+    const QDir dir(QStringLiteral(LEXI_SOURCE_DIR "/sets/part%1/pictures").arg(part));
+    for (const QString &f : dir.entryList({"*.json"}, QDir::Files))
+        readCatalogueFile(dir.filePath(f), cat, errors);
+    if (!errors.isEmpty())
+        qFatal("%s", qPrintable(errors.join('\n')));
+    return cat;
+}
+
+QStringList answersOf(const QString &key)
+{
+    QFile f(worksheet::answerKeyPath(key));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return worksheet::readFields(worksheet::decodeWindows1252(f.readAll()));
+}
+
+WorksheetController &state(FormWindow *w) { return *static_cast<WorksheetController *>(w->controller()); }
+TextBoxControl *box(FormWindow *w, int i) { return w->get<TextBoxControl>("Text1", i); }
+
+FormWindow *openShown(int part, const QString &form)
+{
+    FormWindow *w = registryOf(part).create(form);
+    if (w && !w->showRefused())
+        testsupport::showAndWait(w);
+    return w;
+}
+
+}  // namespace
+
+class SetsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<platform::ScopedFakeDesktop> desk;
+
+private slots:
+    void initTestCase()
+    {
+        testsupport::useEmbeddedPictures();
+        registryOf(1);
+        worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
+    }
+    void init() { desk = std::make_unique<platform::ScopedFakeDesktop>(); }
+    void cleanup()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            delete w;
+        desk.reset();
+        worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
+    }
+
+    void everyDefinitionHoldsTogether()
+    {
+        for (int part : {1, 2}) {
+            const Catalogue cat = catalogueOf(part);
+            QVERIFY(validateCatalogue(cat).isEmpty());
+            const QString indexForm = lexindex::partValues(part).indexForm;
+            const QStringList names = registryOf(part).formNames();
+            QVERIFY(names.contains(indexForm));
+            for (const QString &name : names) {
+                const FormDef *def = registryOf(part).definition(name);
+                QStringList problems = validateDefinition(*def, cat);
+                if (name != indexForm)
+                    problems << worksheet::checkSkeleton(*def, part);
+                QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            }
+        }
+    }
+
+    void skeletonCheckCatchesADeparture()
+    {
+        FormDef def = *registryOf(2).definition("Form2");
+        QVERIFY(worksheet::checkSkeleton(def, 2).isEmpty());
+        for (ControlDef &c : def.controls) {
+            if (c.name == "WindowsMediaPlayer1")
+                c.player["volume"] = 50;
+            if (c.name == "Image5" && c.index == 3)
+                c.name = "Image9";
+        }
+        const QStringList problems = worksheet::checkSkeleton(def, 2);
+        QVERIFY2(problems.size() == 2, qPrintable(problems.join('\n')));
+        QVERIFY2(problems[0].contains("Image5: 3 mark slots for 12 answer boxes"), qPrintable(problems[0]));
+        QVERIFY2(problems[1].contains("WindowsMediaPlayer1: the player settings differ"), qPrintable(problems[1]));
+    }
+
+    void indexFilesListTheWorksheetsThatExist()
+    {
+        for (int part : {1, 2}) {
+            QFile f(worksheet::dataPath(lexindex::partValues(part).indexFile));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList fields = worksheet::readFields(worksheet::decodeWindows1252(f.readAll()));
+            QCOMPARE(fields.size() % 2, 0);
+            const QStringList names = registryOf(part).formNames();
+            QCOMPARE(fields.size() / 2, names.size() - 1);  // every worksheet, not the index window
+            for (int i = 0; i < fields.size(); i += 2) {
+                const FormDef *def = registryOf(part).definition(fields[i + 1]);
+                QVERIFY2(def, qPrintable(fields[i + 1]));
+                QCOMPARE(fields[i], def->caption);
+            }
+        }
+    }
+
+    void everyWorksheetWorkedThrough_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("form");
+        for (int part : {1, 2})
+            for (const QString &name : registryOf(part).formNames())
+                if (name != lexindex::partValues(part).indexForm)
+                    QTest::addRow("part%d %s", part, qPrintable(name)) << part << name;
+    }
+    void everyWorksheetWorkedThrough()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, form);
+        FormWindow *w = openShown(part, form);
+        QVERIFY(w && !w->showRefused());
+        const int boxes = worksheet::answerBoxCount(*w);
+        const QStringList answers = answersOf(state(w).worksheetKey());
+        QCOMPARE(answers.size(), boxes);
+        QCOMPARE(int(state(w).answerCount()), boxes);
+        QCOMPARE(QApplication::focusWidget(), box(w, 0));
+        for (int i = 0; i < boxes; ++i) {
+            QVERIFY2(box(w, i)->isEnabled(), qPrintable(QString::number(i)));
+            QCOMPARE(QApplication::focusWidget(), box(w, i));
+            testsupport::typeAndEnter(box(w, i), answers[i]);
+        }
+        QVERIFY2(desk->messages.isEmpty(), qPrintable(desk->messages.value(0).text));
+        QCOMPARE(w->get<LabelControl>("Label7")->caption(), QStringLiteral("Correct Ans = %1, Wrong Ans = 0").arg(boxes));
+        const QString slotName = state(w).options().markSlots;
+        for (int i = 0; i < boxes; ++i) {
+            QCOMPARE(w->get<ImageControl>(slotName, i)->pictureId(), QStringLiteral("right-mark"));
+            QVERIFY(box(w, i)->isLocked());
+        }
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
+        QVERIFY(player->isVisible());
+        QCOMPARE(player->url(), worksheet::completionSoundPath(state(w).worksheetKey()));
+    }
+
+    void spareBoxesTakeTheFocusByTabOrder_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("focused");
+        QTest::newRow("Form3") << "Form3" << 3 << 11;
+        QTest::newRow("Form5") << "Form5" << 3 << 14;
+        QTest::newRow("Form8") << "Form8" << 3 << 11;
+        QTest::newRow("Form2") << "Form2" << 3 << 0;
+        QTest::newRow("Form10 few") << "Form10" << 11 << 11;
+        QTest::newRow("Form10 many") << "Form10" << 12 << 0;
+        QTest::newRow("Form12") << "Form12" << 3 << 9;
+        QTest::newRow("Form14") << "Form14" << 3 << 19;
+    }
+    void spareBoxesTakeTheFocusByTabOrder()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, answers);
+        QFETCH(int, focused);
+        QTemporaryDir dir;
+        worksheet::setProgramFolder(dir.path());
+        const QString key = registryOf(2).definition(form)->caption.left(3);
+        testsupport::writeFile(dir.path() + "/txt/" + key + ".txt", QByteArray("x\r\n").repeated(answers));
+        FormWindow *w = openShown(2, form);
+        QCOMPARE(QApplication::focusWidget(), box(w, focused));
+        // Enter in the focused box judges box 0 all the same
+        testsupport::pressEnter(box(w, focused));
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(w->get<ImageControl>("Image5", 0)->pictureId(), QStringLiteral("wrong-mark"));
+        QCOMPARE(state(w).currentBox(), qint16(1));
+    }
+
+    void alphabetSheetMarksBelowItsBoxes()
+    {
+        FormWindow *w = openShown(1, "Form2");
+        QCOMPARE(worksheet::answerBoxCount(*w), 52);
+        const QStringList answers = answersOf("Pg2");
+        // Boxes open by index: the top row left to right, then the bottom row
+        for (int i = 0; i < 30; ++i) {
+            if (i > 0) {
+                QVERIFY(box(w, i)->leftTw() > box(w, i - 1)->leftTw() || i == 26);
+                QCOMPARE(box(w, i)->topTw(), i < 26 ? 3000 : 5280);
+            }
+            testsupport::typeAndEnter(box(w, i), i == 7 ? QStringLiteral("?") : answers[i]);
+        }
+        QCOMPARE(w->get<ImageControl>("Image2", 7)->pictureId(), QStringLiteral("wrong-mark"));
+        testsupport::typeAndEnter(box(w, 30), answers[30]);
+        QCOMPARE(w->get<ImageControl>("Image2", 30)->pictureId(), QStringLiteral("right-mark"));
+        QCOMPARE(w->get<ImageControl>("Image2", 30)->topTw(), 5880);
+        QCOMPARE(w->get<ImageControl>("Image6")->pictureId(), QStringLiteral("logo"));
+        QCOMPARE(w->get<ImageControl>("Image5", 0)->pictureId(), registryOf(1).definition("Form2")->find("Image5", 0)->picture);
+        QCOMPARE(w->get<LabelControl>("Label7")->caption(), QStringLiteral("Correct Ans = 30, Wrong Ans = 1"));
+    }
+
+    void basicWrittenTestLocksBeforeTheSound_data()
+    {
+        QTest::addColumn<QByteArray>("sound");
+        QTest::newRow("sound present") << QByteArray("ID3");
+        QTest::newRow("no sound") << QByteArray();
+    }
+    void basicWrittenTestLocksBeforeTheSound()
+    {
+        QFETCH(QByteArray, sound);
+        QTemporaryDir dir;
+        worksheet::setProgramFolder(dir.path());
+        QDir().mkpath(dir.path() + "/txt");
+        QFile::copy(QStringLiteral(LEXI_PROGRAM_DIR "/txt/Pg5.txt"), dir.path() + "/txt/Pg5.txt");
+        if (!sound.isEmpty())
+            testsupport::writeFile(dir.path() + "/mp3/Pg5.mp3", sound);
+        FormWindow *w = openShown(1, "Form5");
+        QVERIFY(state(w).options().lockBeforeSound);
+        const QStringList answers = answersOf("Pg5");
+        QCOMPARE(answers.size(), 39);
+        QCOMPARE(answers[0], QStringLiteral("Sunday"));
+        QCOMPARE(answers[7], QStringLiteral("January"));
+        QCOMPARE(answers[38], QStringLiteral("twenty"));
+        // Column by column: 7 days, 12 months, then 10 and 10 numbers
+        const int columnLeft[] = {120, 3000, 6000, 8760};
+        for (int i = 0; i < 39; ++i) {
+            const int column = i < 7 ? 0 : i < 19 ? 1 : i < 29 ? 2 : 3;
+            QCOMPARE(box(w, i)->leftTw(), columnLeft[column]);
+            testsupport::typeAndEnter(box(w, i), answers[i]);
+        }
+        for (int i = 0; i < 39; ++i)
+            QVERIFY(box(w, i)->isLocked());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        QCOMPARE(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->isVisible(), !sound.isEmpty());
+    }
+};
+
+QTEST_MAIN(SetsTest)
+#include "tst_sets.moc"

@@ -1,0 +1,308 @@
+// The worksheet window, driven with real key presses on a real window built from a fixture definition.
+#include "TestSupport.h"
+#include "index/PartValues.h"
+#include "worksheet/DataPaths.h"
+#include "worksheet/WorksheetController.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace forms;
+using worksheet::WorksheetController;
+
+class WorksheetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    FormDef def;
+    FormRegistry registry;
+    std::unique_ptr<platform::ScopedFakeDesktop> desk;
+
+    void writeKey(const QByteArray &content) { testsupport::writeFile(folder.path() + "/txt/F01.txt", content); }
+
+    FormWindow *open(worksheet::WorksheetOptions options = {})
+    {
+        FormRegistry r;
+        r.add(def, QStringLiteral("part2"), [options](const FormDef &) { return new WorksheetController(options); });
+        FormWindow *w = r.create(QStringLiteral("Form2"));
+        if (w && !w->showRefused())
+            testsupport::showAndWait(w);
+        return w;
+    }
+    static WorksheetController &state(FormWindow *w) { return *static_cast<WorksheetController *>(w->controller()); }
+    static TextBoxControl *box(FormWindow *w, int i) { return w->get<TextBoxControl>("Text1", i); }
+    static QString caption(FormWindow *w, const char *label) { return w->get<LabelControl>(label)->caption(); }
+    static QString mark(FormWindow *w, int i) { return w->get<ImageControl>("Image5", i)->pictureId(); }
+
+private slots:
+    void initTestCase()
+    {
+        lexindex::applyCaptionSettings();
+        def = testsupport::loadFixture("part2/Form2.json");
+        testsupport::usePicturesOf({QStringLiteral(LEXI_FIXTURES "/part2/pictures/fixture.json")});
+        worksheet::setProgramFolder(folder.path());
+    }
+    void init()
+    {
+        desk = std::make_unique<platform::ScopedFakeDesktop>();
+        writeKey("three\r\nParis\r\ncold\r\n\"\"\r\n");
+        QFile::remove(folder.path() + "/mp3/F01.mp3");
+    }
+    void cleanup()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            delete w;
+        desk.reset();
+    }
+
+    void opensWithOnlyTheFirstBox()
+    {
+        FormWindow *w = open();
+        QVERIFY(w && !w->showRefused());
+        QCOMPARE(state(w).worksheetKey(), QStringLiteral("F01"));
+        QCOMPARE(state(w).answerCount(), qint16(4));
+        QVERIFY(box(w, 0)->isEnabled());
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(!box(w, i)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), box(w, 0));
+        QVERIFY(caption(w, "Label7").isEmpty());
+        QVERIFY(caption(w, "Label9").isEmpty());
+        // A key other than Enter types and judges nothing
+        QTest::keyClicks(box(w, 0), "thr");
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("thr"));
+        QCOMPARE(state(w).currentBox(), qint16(0));
+        QVERIFY(!box(w, 0)->isLocked());
+    }
+
+    void workedThroughWithRightAndWrongAnswers()
+    {
+        FormWindow *w = open();
+        auto *timer = w->get<TimerControl>("Timer1");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+
+        testsupport::typeAndEnter(box(w, 0), "three");
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 1, Wrong Ans = 0"));
+        QCOMPARE(caption(w, "Label9"), QStringLiteral("T/Q . S"));
+        QCOMPARE(mark(w, 0), QStringLiteral("right-mark"));
+        QVERIFY(box(w, 0)->isLocked());
+        QVERIFY(!box(w, 0)->isEnabled());
+        QVERIFY(box(w, 1)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), box(w, 1));
+        QVERIFY(desk->messages.isEmpty());
+
+        // Wrong by letter case; the message stays open for 20 ticks, which count
+        for (int i = 0; i < 5; ++i)
+            timer->tick();
+        desk->whileMessageOpen = [&] {
+            QCOMPARE(box(w, 1)->text(), QStringLiteral("paris"));  // still the learner's text
+            for (int i = 0; i < 20; ++i)
+                timer->tick();
+        };
+        testsupport::typeAndEnter(box(w, 1), "paris");
+        desk->whileMessageOpen = nullptr;
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(desk->messages[0].title, QStringLiteral("Lexiwell : Marrowby"));
+        QCOMPARE(desk->messages[0].text, QStringLiteral("Wrong! answer is \r\nParis\r\nYou wrote \r\nparis"));
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("Paris"));
+        QCOMPARE(box(w, 1)->backColor().raw, 0x00C0C0FFu);
+        QCOMPARE(box(w, 1)->palette().color(QPalette::Base), QColor(255, 192, 192));
+        QCOMPARE(mark(w, 1), QStringLiteral("wrong-mark"));
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 1, Wrong Ans = 1"));
+        QCOMPARE(caption(w, "Label9"), QStringLiteral("T/Q 12.5 S"));
+
+        // Wrong by a trailing blank
+        testsupport::typeAndEnter(box(w, 2), "cold ");
+        QCOMPARE(desk->messages.size(), 2);
+        QCOMPARE(desk->messages[1].text, QStringLiteral("Wrong! answer is \r\ncold\r\nYou wrote \r\ncold "));
+        QCOMPARE(caption(w, "Label9"), QStringLiteral("T/Q 8.33 S"));
+
+        // An empty expected answer: an empty box is right. The sheet is finished and locked.
+        testsupport::pressEnter(box(w, 3));
+        QCOMPARE(desk->messages.size(), 2);
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 2, Wrong Ans = 2"));
+        QCOMPARE(mark(w, 3), QStringLiteral("right-mark"));
+        QCOMPARE(state(w).currentBox(), qint16(4));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(box(w, i)->isLocked());
+        QVERIFY(box(w, 3)->isEnabled());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        QVERIFY(!w->get<MediaPlayerControl>("WindowsMediaPlayer1")->shown());
+        QVERIFY(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->isHidden());
+
+        // Finished: Enter does nothing more, the timer runs on, the time line stays
+        timer->tick();
+        testsupport::typeAndEnter(box(w, 3), "x");
+        QCOMPARE(box(w, 3)->text(), QString());  // locked
+        QCOMPARE(desk->messages.size(), 2);
+        QCOMPARE(caption(w, "Label9"), QStringLiteral("T/Q 6.25 S"));
+        QCOMPARE(state(w).elapsedSeconds(), qint16(26));
+    }
+
+    void emptyBoxIsWrongAndMessageEndsEmpty()
+    {
+        FormWindow *w = open();
+        testsupport::pressEnter(box(w, 0));
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(desk->messages[0].text, QStringLiteral("Wrong! answer is \r\nthree\r\nYou wrote \r\n"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("three"));
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 0, Wrong Ans = 1"));
+    }
+
+    void finishingWithTheCompletionSound()
+    {
+        testsupport::writeFile(folder.path() + "/mp3/F01.mp3", QByteArray(64, '\0'));
+        writeKey("three\r\n");  // one box takes part; the other three stay free
+        FormWindow *w = open();
+        auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
+        QVERIFY(player->isHidden());
+        testsupport::typeAndEnter(box(w, 0), "three");
+        QVERIFY(player->shown());
+        QVERIFY(player->isVisible());
+        QCOMPARE(player->url(), QDir::toNativeSeparators(folder.path() + "/mp3/F01.mp3"));
+        QVERIFY(player->player());
+        QCOMPARE(player->player()->source(), QUrl::fromLocalFile(folder.path() + "/mp3/F01.mp3"));
+        QVERIFY(player->player()->playbackState() != QMediaPlayer::PlayingState);
+        QCOMPARE(player->volume(), 51);
+        QVERIFY(!player->autoStart());
+        QVERIFY(box(w, 0)->isLocked());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        // Boxes without an answer took no part: enabled, editable, unmarked
+        for (int i = 1; i < 4; ++i) {
+            QVERIFY(box(w, i)->isEnabled());
+            QVERIFY(!box(w, i)->isLocked());
+            QVERIFY(mark(w, i).isEmpty());
+        }
+    }
+
+    void fewerFieldsThanBoxes()
+    {
+        writeKey("three\r\nParis");
+        FormWindow *w = open();
+        QCOMPARE(state(w).answerCount(), qint16(2));
+        QVERIFY(box(w, 2)->isEnabled() && box(w, 3)->isEnabled());
+        // Enter in a spare box judges the open box 0 with its own (empty) text
+        QTest::keyClicks(box(w, 3), "free");
+        testsupport::pressEnter(box(w, 3));
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(desk->messages[0].text, QStringLiteral("Wrong! answer is \r\nthree\r\nYou wrote \r\n"));
+        QCOMPARE(mark(w, 0), QStringLiteral("wrong-mark"));
+        QCOMPARE(box(w, 3)->text(), QStringLiteral("free"));
+        testsupport::typeAndEnter(box(w, 1), "Paris");
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 1, Wrong Ans = 1"));
+        QVERIFY(box(w, 0)->isLocked() && box(w, 1)->isLocked());
+        QVERIFY(!box(w, 2)->isLocked() && box(w, 2)->isEnabled());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+    }
+
+    void emptyKeyFileJudgesNothing()
+    {
+        writeKey("");
+        FormWindow *w = open();
+        QCOMPARE(state(w).answerCount(), qint16(0));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(box(w, i)->isEnabled());
+        testsupport::typeAndEnter(box(w, 0), "three");
+        QVERIFY(desk->messages.isEmpty());
+        QVERIFY(!box(w, 0)->isLocked());
+        QVERIFY(caption(w, "Label7").isEmpty());
+        QVERIFY(mark(w, 0).isEmpty());
+        QVERIFY(w->get<ButtonControl>("Command1")->isEnabled());
+    }
+
+    void missingKeyFileIsReportedAndTheWindowNotShown()
+    {
+        QFile::remove(folder.path() + "/txt/F01.txt");
+        FormWindow *w = open();
+        QVERIFY(w->showRefused());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(desk->messages[0].title, QStringLiteral("Lexiwell"));
+        QVERIFY(desk->messages[0].text.contains(QDir::toNativeSeparators(folder.path() + "/txt/F01.txt")));
+        delete w;
+    }
+
+    void moreFieldsThanBoxesAreCutAndToldOnce()
+    {
+        QByteArray many;
+        for (int i = 0; i < 150; ++i)
+            many += "a" + QByteArray::number(i) + "\r\n";
+        writeKey(many);
+        FormWindow *w = open();
+        QCOMPARE(state(w).answerCount(), qint16(4));
+        QCOMPARE(desk->messages.size(), 1);
+        QVERIFY(desk->messages[0].text.contains("F01.txt"));
+        QCOMPARE(state(w).expectedAnswer(3), QStringLiteral("a3"));
+        QVERIFY(state(w).expectedAnswer(4).isEmpty());
+    }
+
+    void elapsedSecondsStopAtTheLimit()
+    {
+        FormWindow *w = open();
+        auto *timer = w->get<TimerControl>("Timer1");
+        for (int i = 0; i < 32800; ++i)
+            timer->tick();
+        QCOMPARE(state(w).elapsedSeconds(), qint16(32767));
+        testsupport::typeAndEnter(box(w, 0), "three");
+        QCOMPARE(caption(w, "Label9"), QStringLiteral("T/Q 32767. S"));
+    }
+
+    void twoInstancesShareNothing()
+    {
+        FormWindow *a = open();
+        FormWindow *b = open();
+        QVERIFY(a != b);
+        a->get<TimerControl>("Timer1")->tick();
+        testsupport::typeAndEnter(box(a, 0), "three");
+        QCOMPARE(state(a).currentBox(), qint16(1));
+        QCOMPARE(state(b).currentBox(), qint16(0));
+        QCOMPARE(state(b).elapsedSeconds(), qint16(0));
+        QVERIFY(box(b, 0)->text().isEmpty());
+        QVERIFY(mark(b, 0).isEmpty());
+        QVERIFY(caption(b, "Label7").isEmpty());
+    }
+
+    void lockingBeforeTheSoundOption()
+    {
+        // A sound file the player cannot read: the sheet is locked all the same.
+        testsupport::writeFile(folder.path() + "/mp3/F01.mp3", "not a sound");
+        writeKey("three\r\n");
+        worksheet::WorksheetOptions o;
+        o.lockBeforeSound = true;
+        FormWindow *w = open(o);
+        testsupport::typeAndEnter(box(w, 0), "three");
+        QVERIFY(box(w, 0)->isLocked());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        QVERIFY(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->shown());
+    }
+
+    void theRealMessageBox()
+    {
+        desk.reset();  // the Qt desktop
+        FormWindow *w = open();
+        QString shown;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->windowTitle() + "|" + box->text();
+            box->accept();
+            closer.stop();
+        });
+        closer.start();
+        testsupport::typeAndEnter(box(w, 0), "two");
+        QCOMPARE(shown, QStringLiteral("Lexiwell : Marrowby|Wrong! answer is \nthree\nYou wrote \ntwo"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("three"));
+    }
+};
+
+QTEST_MAIN(WorksheetTest)
+#include "tst_worksheet.moc"

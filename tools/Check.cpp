@@ -1,0 +1,55 @@
+// Checks the definitions, pictures and answer keys of sets in the source tree:
+//   lexi-check <setdir>...
+#include "SetFiles.h"
+#include "forms/Validator.h"
+#include "index/PartValues.h"
+#include "worksheet/DataPaths.h"
+#include "worksheet/Skeleton.h"
+#include "worksheet/TextFields.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    lexindex::applyCaptionSettings();
+    const QString source = QStringLiteral(LEXI_SOURCE_DIR);
+    worksheet::setProgramFolder(source + QStringLiteral("/data"));
+    QStringList problems;
+    int windows = 0;
+    for (int i = 1; i < argc; ++i) {
+        SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[i]), source);
+        problems << set.errors << forms::validateCatalogue(set.catalogue);
+        const QString indexForm = lexindex::partValues(set.part).indexForm;
+        for (const forms::FormDef &def : set.forms) {
+            ++windows;
+            problems << forms::validateDefinition(def, set.catalogue);
+            if (def.form == indexForm)
+                continue;
+            problems << worksheet::checkSkeleton(def, set.part);
+            int boxes = 0;
+            while (def.find(QStringLiteral("Text1"), boxes))
+                ++boxes;
+            const QString key = worksheet::worksheetKey(def.caption);
+            QFile f(worksheet::answerKeyPath(key));
+            if (!f.open(QIODevice::ReadOnly)) {
+                problems << QStringLiteral("%1: window: answer key file %2 is missing").arg(def.file, f.fileName());
+                continue;
+            }
+            const QByteArray bytes = f.readAll();
+            const int fields = int(worksheet::readFields(worksheet::decodeWindows1252(bytes)).size());
+            if (fields != boxes)
+                problems << QStringLiteral("%1: window: %2 holds %3 answers for %4 boxes").arg(def.file, f.fileName()).arg(fields).arg(boxes);
+            if (bytes.contains('\n') && bytes.count('\n') != bytes.count("\r\n"))
+                problems << QStringLiteral("%1: lines must end in CR LF").arg(f.fileName());
+        }
+    }
+    for (const QString &p : problems)
+        std::printf("%s\n", qPrintable(p));
+    std::printf("%d windows checked, %d problems\n", windows, int(problems.size()));
+    return problems.isEmpty() ? 0 : 1;
+}

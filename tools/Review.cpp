@@ -1,0 +1,82 @@
+// Renders a window of a set, as the learner sees it when it opens, to a PNG file:
+//   lexi-review <setdir> <FormN> <out.png> [--answer N]
+// With --answer N the first N answers of the answer key are typed in and submitted before the picture
+// is taken (wrong-answer messages are printed, not shown).
+#include "SetFiles.h"
+#include "index/IndexController.h"
+#include "index/PartValues.h"
+#include "platform/Desktop.h"
+#include "worksheet/DataPaths.h"
+#include "worksheet/WorksheetController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: lexi-review <setdir> <FormN> <out.png> [--answer N]\n");
+        return 2;
+    }
+    lexindex::applyCaptionSettings();
+    const QString source = QStringLiteral(LEXI_SOURCE_DIR);
+    worksheet::setProgramFolder(source + QStringLiteral("/data"));
+    platform::FakeDesktop fake;
+    platform::setDesktop(&fake);
+    const int answers = argc >= 6 && QByteArray(argv[4]) == "--answer" ? QByteArray(argv[5]).toInt() : 0;
+
+    SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[1]), source);
+    for (const QString &e : set.errors)
+        std::fprintf(stderr, "%s\n", qPrintable(e));
+    const forms::Catalogue catalogue = set.catalogue;
+    forms::PictureCache::setProvider([catalogue](const QString &id) {
+        return catalogue.contains(id) ? QPixmap::fromImage(forms::renderPicture(catalogue.value(id))) : QPixmap();
+    });
+    const lexindex::PartValues &values = lexindex::partValues(set.part);
+    forms::FormRegistry registry;
+    for (const forms::FormDef &def : set.forms)
+        registry.add(def, values.bundle, [&](const forms::FormDef &d) -> forms::FormController * {
+            if (d.form == values.indexForm)
+                return new lexindex::IndexController(values, registry);
+            worksheet::WorksheetOptions o;
+            if (set.part == 1 && d.form == QLatin1String("Form2"))
+                o = {QStringLiteral("Image2"), QStringLiteral("Image8"), QStringLiteral("Image7"), false};
+            if (set.part == 1 && d.form == QLatin1String("Form5"))
+                o.lockBeforeSound = true;
+            return new worksheet::WorksheetController(o);
+        });
+    forms::FormWindow *w = registry.create(QString::fromLocal8Bit(argv[2]));
+    if (!w) {
+        std::fprintf(stderr, "no window %s in %s\n", argv[2], argv[1]);
+        return 1;
+    }
+    if (w->formName() == values.indexForm) {
+        lexindex::IndexController::setStartupWindow(w);
+        w->setWindowState(Qt::WindowNoState);
+    }
+    w->show();
+    QApplication::processEvents();
+    if (auto *ctl = dynamic_cast<worksheet::WorksheetController *>(w->controller())) {
+        for (int i = 0; i < answers && ctl->currentBox() < ctl->answerCount(); ++i) {
+            auto *b = w->get<forms::TextBoxControl>(QStringLiteral("Text1"), ctl->currentBox());
+            b->setText(ctl->expectedAnswer(ctl->currentBox()));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(b, &enter);
+        }
+    }
+    for (const auto &m : fake.messages)
+        std::printf("message [%s]: %s\n", qPrintable(m.title), qPrintable(QString(m.text).replace(QLatin1String("\r\n"), QLatin1String(" | "))));
+    QApplication::processEvents();
+    const QPixmap shot = w->grab();
+    if (!shot.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    std::printf("%s: %s, %d x %d px\n", argv[3], qPrintable(w->caption()), shot.width(), shot.height());
+    return 0;
+}

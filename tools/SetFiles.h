@@ -1,0 +1,38 @@
+#pragma once
+// Reading a set straight from the source tree, for the review and check tools.
+#include "forms/Definition.h"
+#include "forms/Pictures.h"
+
+#include <QDir>
+
+struct SetFiles {
+    int part = 0;
+    QList<forms::FormDef> forms;
+    forms::Catalogue catalogue;
+    QStringList errors;
+};
+
+inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
+{
+    SetFiles s;
+    const QDir dir(setDir);
+    s.part = dir.dirName().endsWith(QLatin1Char('1')) ? 1 : 2;
+    forms::readCatalogueFile(sourceDir + QStringLiteral("/forms/pictures.json"), s.catalogue, s.errors);
+    forms::readCatalogueFile(sourceDir + QStringLiteral("/index/pictures.json"), s.catalogue, s.errors);
+    const QDir pics(dir.filePath(QStringLiteral("pictures")));
+    for (const QString &f : pics.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        forms::readCatalogueFile(pics.filePath(f), s.catalogue, s.errors);
+    const QDir indexDir(sourceDir + QStringLiteral("/index/part%1").arg(s.part));
+    QStringList files;
+    for (const QString &f : dir.entryList({QStringLiteral("Form*.json")}, QDir::Files, QDir::Name))
+        files << dir.filePath(f);
+    for (const QString &f : indexDir.entryList({QStringLiteral("Form*.json")}, QDir::Files, QDir::Name))
+        files << indexDir.filePath(f);
+    for (const QString &f : files) {
+        const forms::ReadResult r = forms::readDefinitionFile(f);
+        s.errors << r.errors;
+        if (r.def)
+            s.forms << *r.def;
+    }
+    return s;
+}
