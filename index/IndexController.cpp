@@ -1,4 +1,5 @@
 #include "IndexController.h"
+#include "IndexFile.h"
 #include "IndexLayout.h"
 #include "platform/Desktop.h"
 #include "worksheet/DataPaths.h"
@@ -15,6 +16,8 @@ namespace {
 QPointer<FormWindow> startup;
 // A missing index file is reported once, and again only after it has been read once more.
 bool missingReported = false;
+// Likewise an index file with too many records.
+bool tooManyReported = false;
 }  // namespace
 
 void IndexController::setStartupWindow(FormWindow *w) { startup = w; }
@@ -40,23 +43,20 @@ void IndexController::formActivate(FormWindow &w)
         return;
     }
     missingReported = false;
-    worksheet::TextFieldReader reader(worksheet::decodeWindows1252(file.readAll()));
+    bool more = false;
+    const QList<IndexRecord> records = readIndexRecords(worksheet::decodeWindows1252(file.readAll()), maxRecords, &more);
     file.close();
-    int i = 0;
-    while (!reader.atEnd()) {
-        if (i >= maxRecords) {
-            platform::desktop().messageBox(&w,
-                QStringLiteral("The index file %1 lists more than %2 worksheets; only the first %2 are shown.")
-                    .arg(QDir::toNativeSeparators(path)).arg(maxRecords),
-                m_part.programTitle);
-            break;
-        }
-        m_titles[size_t(i)] = reader.readField();
-        // A last record without its second field names no window.
-        m_forms[size_t(i)] = reader.atEnd() ? QString() : reader.readField();
-        list->addLine(m_titles[size_t(i)]);
-        ++i;
+    for (int i = 0; i < records.size(); ++i) {
+        m_titles[size_t(i)] = records[i].title;
+        m_forms[size_t(i)] = records[i].form;
+        list->addLine(records[i].title);
     }
+    if (more && !tooManyReported)
+        platform::desktop().messageBox(&w,
+            QStringLiteral("The index file %1 lists more than %2 worksheets; only the first %2 are shown.")
+                .arg(QDir::toNativeSeparators(path)).arg(maxRecords),
+            m_part.programTitle);
+    tooManyReported = more;
     layout(w);
 }
 

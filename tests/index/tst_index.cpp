@@ -117,6 +117,7 @@ private slots:
         QVERIFY(desk->messages.isEmpty());
         writeIndex(content + "T101,Form3\r\nT102,Form3\r\n");
         activate();
+        activate();
         QCOMPARE(list()->count(), 101);
         QCOMPARE(desk->messages.size(), 1);
         QVERIFY(desk->messages[0].text.contains("index2.txt"));
