@@ -16,16 +16,22 @@ static worksheet::WorksheetOptions optionsFor(int part, const QString &form)
     return o;
 }
 
+forms::ControllerFactory controllerFactory(int part, const forms::FormRegistry &registry)
+{
+    const PartValues &values = partValues(part);
+    return [part, &values, &registry](const forms::FormDef &def) -> forms::FormController * {
+        if (def.form == values.indexForm)
+            return new IndexController(values, registry);
+        return new worksheet::WorksheetController(optionsFor(part, def.form));
+    };
+}
+
 QStringList registerPart(int part, forms::FormRegistry &registry)
 {
     applyCaptionSettings();
     const PartValues &values = partValues(part);
     worksheet::setProgramTitle(values.programTitle);
-    return registry.addBundle(values.bundle, [part, &values, &registry](const forms::FormDef &def) -> forms::FormController * {
-        if (def.form == values.indexForm)
-            return new IndexController(values, registry);
-        return new worksheet::WorksheetController(optionsFor(part, def.form));
-    });
+    return registry.addBundle(values.bundle, controllerFactory(part, registry));
 }
 
 forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry)

@@ -5,6 +5,7 @@
 #include "SetFiles.h"
 #include "index/IndexController.h"
 #include "index/PartValues.h"
+#include "index/Sets.h"
 #include "platform/Desktop.h"
 #include "worksheet/DataPaths.h"
 #include "worksheet/WorksheetController.h"
@@ -39,17 +40,9 @@ int main(int argc, char **argv)
     });
     const lexindex::PartValues &values = lexindex::partValues(set.part);
     forms::FormRegistry registry;
+    const forms::ControllerFactory factory = lexindex::controllerFactory(set.part, registry);
     for (const forms::FormDef &def : set.forms)
-        registry.add(def, values.bundle, [&](const forms::FormDef &d) -> forms::FormController * {
-            if (d.form == values.indexForm)
-                return new lexindex::IndexController(values, registry);
-            worksheet::WorksheetOptions o;
-            if (set.part == 1 && d.form == QLatin1String("Form2"))
-                o = {QStringLiteral("Image2"), QStringLiteral("Image8"), QStringLiteral("Image7"), false};
-            if (set.part == 1 && d.form == QLatin1String("Form5"))
-                o.lockBeforeSound = true;
-            return new worksheet::WorksheetController(o);
-        });
+        registry.add(def, values.bundle, factory);
     forms::FormWindow *w = registry.create(QString::fromLocal8Bit(argv[2]));
     if (!w) {
         std::fprintf(stderr, "no window %s in %s\n", argv[2], argv[1]);
