@@ -1,7 +1,9 @@
 // The program of one part: its index window first, then whatever the learner opens from it.
+#include "forms/Pictures.h"
 #include "index/Sets.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 int main(int argc, char **argv)
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
     QApplication::setApplicationName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
     QApplication::setApplicationDisplayName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("Lexiwell Part 2"));
 
     auto &registry = forms::FormRegistry::instance();

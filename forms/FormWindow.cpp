@@ -2,6 +2,7 @@
 #include "Pictures.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QResizeEvent>
 #include <QSet>
 #include <algorithm>
@@ -37,8 +38,12 @@ FormWindow::FormWindow(std::shared_ptr<const FormDef> shared, const QString &bun
     resize(twipsToPixels(def.clientWidth), twipsToPixels(def.clientHeight));
     if (!def.maxButton)
         setFixedSize(size());
-    if (def.maximized)
+    if (def.maximized) {
+        // Where no window manager maximizes it, the window still takes the whole screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         setWindowState(Qt::WindowMaximized);
+    }
     if (controller)
         controller->setParent(this);
 

@@ -79,7 +79,7 @@ void readCatalogue(const QByteArray &json, const QString &fileName, Catalogue &i
             continue;
         }
         if (o.contains(QLatin1String("drawing"))) {
-            static const QSet<QString> drawings = {"tick", "cross", "logo", "book", "credits", "part-label"};
+            static const QSet<QString> drawings = {"tick", "cross", "logo", "icon", "book", "credits", "part-label"};
             p.drawing = o.value(QLatin1String("drawing")).toString();
             if (!drawings.contains(p.drawing))
                 err(QStringLiteral("unknown drawing '%1'").arg(p.drawing));
@@ -179,6 +179,18 @@ static void drawLogo(QPainter &p, int w, int h)
                QStringLiteral("Grammar worksheets"));
 }
 
+static void drawIcon(QPainter &p, int w, int h)
+{
+    const QColor blue(30, 80, 160), gold(235, 170, 30);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold);
+    p.drawRoundedRect(QRectF(0, 0, w, h), w * 0.18, h * 0.18);
+    p.setPen(QPen(blue, std::max(1.0, w / 12.0)));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(w * 0.14, h * 0.22, w * 0.36, h * 0.56));
+    p.drawRect(QRectF(w * 0.50, h * 0.22, w * 0.36, h * 0.56));
+}
+
 static void drawBook(QPainter &p, int w, int h, const QString &words)
 {
     const QColor cover(30, 80, 160), gold(235, 170, 30);
@@ -246,6 +258,8 @@ QImage renderPicture(const PictureDef &pic)
         drawCross(p, pic.width, pic.height);
     else if (pic.drawing == QLatin1String("logo"))
         drawLogo(p, pic.width, pic.height);
+    else if (pic.drawing == QLatin1String("icon"))
+        drawIcon(p, pic.width, pic.height);
     else if (pic.drawing == QLatin1String("book"))
         drawBook(p, pic.width, pic.height, pic.drawingText);
     else if (pic.drawing == QLatin1String("credits"))

@@ -112,6 +112,7 @@ void IndexController::list1Click(FormWindow &w)
     }
     m_lastOpened = opened;
     opened->show();  // modeless, no owner
+    opened->activateWindow();
 }
 
 void IndexController::command1Click() { platform::desktop().open(contentAddress()); }

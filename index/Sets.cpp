@@ -41,6 +41,7 @@ forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry)
         return nullptr;
     IndexController::setStartupWindow(w);
     w->show();
+    w->activateWindow();
     return w;
 }
 

@@ -5,12 +5,50 @@
 #include "forms/Pictures.h"
 #include "forms/Validator.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+
+// The program icons for desktops: PNG files and one ICO holding both sizes (PNG entries).
+static bool writeIcons(const forms::Catalogue &catalogue, const QString &dir)
+{
+    QDir().mkpath(dir);
+    QByteArray ico;
+    QList<QByteArray> pngs;
+    const QList<int> sizes{32, 16};
+    for (int size : sizes) {
+        const QString id = QStringLiteral("icon-%1").arg(size);
+        if (!catalogue.contains(id))
+            return true;
+        QImage img = forms::renderPicture(catalogue.value(id));
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        pngs << png;
+        QFile f(QStringLiteral("%1/lexiwell-%2.png").arg(dir).arg(size));
+        if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size())
+            return false;
+    }
+    QDataStream s(&ico, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << quint16(0) << quint16(1) << quint16(pngs.size());
+    quint32 offset = 6 + 16 * quint32(pngs.size());
+    for (int i = 0; i < pngs.size(); ++i) {
+        s << quint8(sizes[i]) << quint8(sizes[i]) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+          << quint32(pngs[i].size()) << offset;
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray &png : pngs)
+        s.writeRawData(png.constData(), int(png.size()));
+    QFile f(dir + QStringLiteral("/lexiwell.ico"));
+    return f.open(QIODevice::WriteOnly) && f.write(ico) == ico.size();
+}
 
 int main(int argc, char **argv)
 {
@@ -19,6 +57,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QString bundle, outDir, qrc;
     QStringList catalogues, formFiles;
+    QString iconDir;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &a = args[i], &v = args[i + 1];
@@ -27,6 +66,7 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--qrc")) qrc = v;
         else if (a == QLatin1String("--catalogue")) catalogues << v;
         else if (a == QLatin1String("--forms")) formFiles << v;
+        else if (a == QLatin1String("--icons")) iconDir = v;
         else {
             std::fprintf(stderr, "lexi-pictures: unknown argument %s\n", qPrintable(a));
             return 2;
@@ -51,6 +91,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QDir().mkpath(outDir + QStringLiteral("/pictures"));
+    if (!iconDir.isEmpty() && !writeIcons(catalogue, iconDir))
+        return 1;
     QString xml;
     QTextStream x(&xml);
     x << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/" << bundle << "\">\n";

@@ -1,5 +1,6 @@
 // Renders a window of a set, as the learner sees it when it opens, to a PNG file:
-//   lexi-review <setdir> <FormN> <out.png> [--answer N]
+//   lexi-review <setdir> <FormN> <out.png> [--answer N] [--data DIR]
+// --data names the folder that holds txt/ and mp3/ (the source tree's data/ when not given).
 // With --answer N the first N answers of the answer key are typed in and submitted before the picture
 // is taken (wrong-answer messages are printed, not shown).
 #include "SetFiles.h"
@@ -21,15 +22,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: lexi-review <setdir> <FormN> <out.png> [--answer N]\n");
+        std::fprintf(stderr, "usage: lexi-review <setdir> <FormN> <out.png> [--answer N] [--data DIR]\n");
         return 2;
     }
     lexindex::applyCaptionSettings();
     const QString source = QStringLiteral(LEXI_SOURCE_DIR);
     worksheet::setProgramFolder(source + QStringLiteral("/data"));
+    for (int i = 4; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--data")
+            worksheet::setProgramFolder(QString::fromLocal8Bit(argv[i + 1]));
     platform::FakeDesktop fake;
     platform::setDesktop(&fake);
-    const int answers = argc >= 6 && QByteArray(argv[4]) == "--answer" ? QByteArray(argv[5]).toInt() : 0;
+    int answers = 0;
+    for (int i = 4; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--answer")
+            answers = QByteArray(argv[i + 1]).toInt();
 
     SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[1]), source);
     for (const QString &e : set.errors)
