@@ -368,6 +368,13 @@ QPixmap PictureCache::get(const QString &bundle, const QString &id)
     return pm;
 }
 
+void PictureCache::drawFrom(const Catalogue &catalogue)
+{
+    setProvider([catalogue](const QString &id) {
+        return catalogue.contains(id) ? QPixmap::fromImage(renderPicture(catalogue.value(id))) : QPixmap();
+    });
+}
+
 int PictureCache::decodedCount() { return decoded; }
 
 }  // namespace forms

@@ -54,6 +54,8 @@ public:
     static int decodedCount();
     // Tools that work from the catalogues themselves draw pictures on demand instead.
     static void setProvider(std::function<QPixmap(const QString &id)> provider);
+    // Draws every picture from the catalogue itself, on first use.
+    static void drawFrom(const Catalogue &catalogue);
 };
 
 }  // namespace forms

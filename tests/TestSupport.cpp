@@ -33,9 +33,7 @@ void usePicturesOf(const QStringList &catalogueFiles)
         forms::readCatalogueFile(f, catalogue, errors);
     if (!errors.isEmpty())
         qFatal("fixture catalogue does not read: %s", qPrintable(errors.join(QLatin1Char('\n'))));
-    forms::PictureCache::setProvider([catalogue](const QString &id) {
-        return catalogue.contains(id) ? QPixmap::fromImage(forms::renderPicture(catalogue.value(id))) : QPixmap();
-    });
+    forms::PictureCache::drawFrom(catalogue);
 }
 
 void useEmbeddedPictures() { forms::PictureCache::setProvider({}); }

@@ -65,19 +65,12 @@ int main(int argc, char **argv)
         SetFiles set = readSetFiles(dir, source);
         for (const QString &e : set.errors)
             std::fprintf(stderr, "%s\n", qPrintable(e));
-        const forms::Catalogue catalogue = set.catalogue;
-        forms::PictureCache::setProvider([catalogue](const QString &id) {
-            return catalogue.contains(id) ? QPixmap::fromImage(forms::renderPicture(catalogue.value(id))) : QPixmap();
-        });
-        const lexindex::PartValues &values = lexindex::partValues(set.part);
         forms::FormRegistry registry;
-        const forms::ControllerFactory factory = lexindex::controllerFactory(set.part, registry);
+        registerSetFiles(set, registry);
         QList<std::pair<int, QString>> names;
-        for (const forms::FormDef &def : set.forms) {
-            registry.add(def, values.bundle, factory);
-            if (def.form != values.indexForm)
+        for (const forms::FormDef &def : set.forms)
+            if (def.form != lexindex::partValues(set.part).indexForm)
                 names.append({def.form.mid(4).toInt(), def.form});
-        }
         std::sort(names.begin(), names.end());
         for (const auto &n : names) {
             forms::FormWindow *w = registry.create(n.second);

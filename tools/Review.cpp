@@ -41,15 +41,9 @@ int main(int argc, char **argv)
     SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[1]), source);
     for (const QString &e : set.errors)
         std::fprintf(stderr, "%s\n", qPrintable(e));
-    const forms::Catalogue catalogue = set.catalogue;
-    forms::PictureCache::setProvider([catalogue](const QString &id) {
-        return catalogue.contains(id) ? QPixmap::fromImage(forms::renderPicture(catalogue.value(id))) : QPixmap();
-    });
     const lexindex::PartValues &values = lexindex::partValues(set.part);
     forms::FormRegistry registry;
-    const forms::ControllerFactory factory = lexindex::controllerFactory(set.part, registry);
-    for (const forms::FormDef &def : set.forms)
-        registry.add(def, values.bundle, factory);
+    registerSetFiles(set, registry);
     forms::FormWindow *w = registry.create(QString::fromLocal8Bit(argv[2]));
     if (!w) {
         std::fprintf(stderr, "no window %s in %s\n", argv[2], argv[1]);

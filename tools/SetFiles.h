@@ -1,7 +1,10 @@
 #pragma once
 // Reading a set straight from the source tree, for the review and check tools.
 #include "forms/Definition.h"
+#include "forms/FormRegistry.h"
 #include "forms/Pictures.h"
+#include "index/PartValues.h"
+#include "index/Sets.h"
 
 #include <QDir>
 
@@ -35,4 +38,13 @@ inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
             s.forms << *r.def;
     }
     return s;
+}
+
+// Registers the windows of a set with their handlers; their pictures are drawn from the catalogues.
+inline void registerSetFiles(const SetFiles &set, forms::FormRegistry &registry)
+{
+    forms::PictureCache::drawFrom(set.catalogue);
+    const forms::ControllerFactory factory = lexindex::controllerFactory(set.part, registry);
+    for (const forms::FormDef &def : set.forms)
+        registry.add(def, lexindex::partValues(set.part).bundle, factory);
 }
