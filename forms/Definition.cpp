@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 
 namespace forms {
 
@@ -118,8 +119,9 @@ struct Reader {
                 error(where, QStringLiteral("'%1' is missing").arg(key));
             return false;
         }
-        const double d = v.toDouble(1e300);
-        if (!v.isDouble() || d != double(qint64(d)) || d < -32768 || d > 32767) {
+        // The range first: converting a number beyond any integer type to one is undefined.
+        const double d = v.toDouble();
+        if (!v.isDouble() || !(d >= -32768 && d <= 32767) || d != std::trunc(d)) {
             error(where, QStringLiteral("'%1' must be a 16-bit integer").arg(key));
             return false;
         }

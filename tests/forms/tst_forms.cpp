@@ -355,6 +355,10 @@ private slots:
         QTest::newRow("foreign property") << window(R"({"name": "X1", "type": "Label", "left": 0, "top": 0, "width": 1, "height": 1, "tabIndex": 0, "interval": 5})") << "fixture.json: X1: property 'interval' does not belong to a Label";
         QTest::newRow("timer without interval") << window(R"({"name": "Timer1", "type": "Timer"})") << "fixture.json: Timer1: 'interval' is missing";
         QTest::newRow("bad colour") << window(R"({"name": "X1", "type": "Label", "left": 0, "top": 0, "width": 1, "height": 1, "tabIndex": 0, "backColor": "white"})") << "fixture.json: X1: 'backColor' is not a colour value: white";
+        // Found by fuzzing: numbers beyond every integer type, and a fraction
+        QTest::newRow("huge number") << window(R"({"name": "X1", "type": "Label", "left": 0, "top": 2.5e113, "width": 1, "height": 1, "tabIndex": 0})") << "fixture.json: X1: 'top' must be a 16-bit integer";
+        QTest::newRow("huge negative window width") << QByteArray(R"({"form": "Form9", "clientWidth": -1e300, "clientHeight": 1500, "controls": []})") << "fixture.json: Form9: 'clientWidth' must be a 16-bit integer";
+        QTest::newRow("fraction") << window(R"({"name": "X1", "type": "Label", "left": 0.5, "top": 0, "width": 1, "height": 1, "tabIndex": 0})") << "fixture.json: X1: 'left' must be a 16-bit integer";
     }
     void malformedDefinitionsAreRejectedNotCrashed()
     {

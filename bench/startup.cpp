@@ -1,0 +1,68 @@
+// The start-up of one program as the program does it, ending once its index window has been
+// activated for the first time (its Activate handler has read the index file by then).
+// With --rss it prints its resident size in kB as it ends.
+#include "BenchSupport.h"
+#include "forms/Pictures.h"
+#include "index/Sets.h"
+#include "worksheet/DataPaths.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+class FirstActivation : public QObject {
+public:
+    QPointer<QWidget> window;
+    bool printRss = false;
+    bool seen = false;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!seen && window && o == window && e->type() == QEvent::WindowActivate) {
+            seen = true;
+            // Queued, so that the window's own Activate handler runs first.
+            QTimer::singleShot(0, this, [this] { finish(); });
+        }
+        return false;
+    }
+    void finish()
+    {
+        auto *list = window ? window->findChild<QListWidget *>() : nullptr;
+        if (!list || list->count() == 0)
+            bench::fail(QStringLiteral("the index window shows no worksheets"));
+        if (printRss)
+            bench::figure(QString::number(bench::residentKb()));
+        QCoreApplication::exit(0);
+    }
+};
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
+    FirstActivation ending;
+    ending.printRss = app.arguments().contains(QStringLiteral("--rss"));
+    app.installEventFilter(&ending);
+
+    // From here on as the program's own start-up.
+    QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
+    QApplication::setApplicationName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
+    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
+    QApplication::setApplicationDisplayName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("Lexiwell Part 2"));
+
+    auto &registry = forms::FormRegistry::instance();
+    const QStringList problems = lexindex::registerPart(LEXIWELL_PART, registry);
+    if (!problems.isEmpty())
+        bench::fail(QStringLiteral("windows that cannot be built:\n") + problems.join(QLatin1Char('\n')));
+    forms::FormWindow *index = lexindex::startIndexWindow(LEXIWELL_PART, registry);
+    if (!index)
+        bench::fail(QStringLiteral("the index window is missing"));
+    ending.window = index;
+    QTimer::singleShot(10000, [] { bench::fail(QStringLiteral("the index window was not activated within 10 s")); });
+    return app.exec();
+}
