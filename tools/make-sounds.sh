@@ -1,5 +1,6 @@
 #!/bin/sh
-# Makes the completion sounds in data/mp3 (needs sox and lame): three short chimes, one per worksheet key.
+# Makes the completion sounds in data/mp3 (needs sox and lame): three short chimes shared out over the
+# worksheet keys that have an answer key file.
 set -eu
 out=$(dirname "$0")/../data/mp3
 tmp=$(mktemp -d)
@@ -14,9 +15,10 @@ chime() { # name, notes...
 chime a C5 E5 G5 C6
 chime b G4 C5 E5 G5 C6
 chime c E5 G5 A5 E6
-set -- P32 P33 P34 P35 P36 P37 P38 P39 P40 P41 P42 P43 P44 P45 Pg2 Pg5
 i=0
-for key in "$@"; do
+for file in "$(dirname "$0")"/../data/txt/*.txt; do
+    key=$(basename "$file" .txt)
+    case $key in index*) continue ;; esac
     case $((i % 3)) in 0) src=a ;; 1) src=b ;; *) src=c ;; esac
     cp "$tmp/$src.mp3" "$out/$key.mp3"
     i=$((i + 1))
