@@ -1,6 +1,8 @@
 #include "FormRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace forms {
 
@@ -8,22 +10,51 @@ static QString norm(const QString &name) { return name.toLower(); }
 
 QStringList FormRegistry::addBundle(const QString &bundle, const ControllerFactory &factory)
 {
+    return addFolder(QStringLiteral(":/%1/forms").arg(bundle), bundle, factory);
+}
+
+QStringList FormRegistry::addFolder(const QString &folder, const QString &bundle, const ControllerFactory &factory)
+{
     QStringList problems;
-    const QDir dir(QStringLiteral(":/%1/forms").arg(bundle));
+    static const QRegularExpression name(QStringLiteral("^(Form[0-9]+)\\.json$"));
+    const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        const ReadResult r = readDefinitionFile(dir.filePath(file));
-        if (!r.def) {
-            problems << r.errors;
+        const auto m = name.match(file);
+        if (!m.hasMatch()) {
+            problems << QStringLiteral("%1: window: a definition's file is named after its form, FormN.json").arg(dir.filePath(file));
             continue;
         }
-        add(*r.def, bundle, factory);
+        m_entries.insert(norm(m.captured(1)), Entry{dir.filePath(file), bundle, factory, nullptr, {}});
     }
     return problems;
 }
 
 void FormRegistry::add(const FormDef &def, const QString &bundle, const ControllerFactory &factory)
 {
-    m_entries.insert(norm(def.form), Entry{std::make_shared<const FormDef>(def), bundle, factory});
+    m_entries.insert(norm(def.form), Entry{QString(), bundle, factory, std::make_shared<const FormDef>(def), {}});
+}
+
+const FormRegistry::Entry *FormRegistry::read(const QString &formName) const
+{
+    auto it = m_entries.constFind(norm(formName));
+    if (it == m_entries.constEnd())
+        return nullptr;
+    const Entry &e = *it;
+    if (!e.path.isEmpty() && !e.def && e.errors.isEmpty()) {
+        const ReadResult r = readDefinitionFile(e.path);
+        e.errors = r.errors;
+        if (r.def && norm(r.def->form) != norm(formName))
+            e.errors << QStringLiteral("%1: window: holds the form %2, not %3").arg(e.path, r.def->form, formName);
+        else if (r.def)
+            e.def = std::make_shared<const FormDef>(*r.def);
+    }
+    return &e;
+}
+
+QStringList FormRegistry::errors(const QString &formName) const
+{
+    const Entry *e = read(formName);
+    return e ? e->errors : QStringList{QStringLiteral("no window %1").arg(formName)};
 }
 
 bool FormRegistry::has(const QString &formName) const { return m_entries.contains(norm(formName)); }
@@ -31,25 +62,25 @@ bool FormRegistry::has(const QString &formName) const { return m_entries.contain
 QStringList FormRegistry::formNames() const
 {
     QStringList out;
-    for (const Entry &e : m_entries)
-        out << e.def->form;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        out << (it->def ? it->def->form : QFileInfo(it->path).completeBaseName());
     out.sort();
     return out;
 }
 
 const FormDef *FormRegistry::definition(const QString &formName) const
 {
-    auto it = m_entries.constFind(norm(formName));
-    return it == m_entries.constEnd() ? nullptr : it->def.get();
+    const Entry *e = read(formName);
+    return e ? e->def.get() : nullptr;
 }
 
 FormWindow *FormRegistry::create(const QString &formName) const
 {
-    auto it = m_entries.constFind(norm(formName));
-    if (it == m_entries.constEnd())
+    const Entry *e = read(formName);
+    if (!e || !e->def)
         return nullptr;
-    FormController *controller = it->factory ? it->factory(*it->def) : nullptr;
-    auto *w = new FormWindow(it->def, it->bundle, controller);
+    FormController *controller = e->factory ? e->factory(*e->def) : nullptr;
+    auto *w = new FormWindow(e->def, e->bundle, controller);
     w->load();
     return w;
 }

@@ -104,8 +104,12 @@ void IndexController::list1Click(FormWindow &w)
         return;
     }
     FormWindow *opened = m_registry.create(form);
-    if (!opened)
+    if (!opened) {
+        platform::desktop().messageBox(&w,
+            QStringLiteral("The worksheet window \"%1\" cannot be built:\n%2").arg(form, m_registry.errors(form).join(QLatin1Char('\n'))),
+            m_part.programTitle);
         return;
+    }
     if (opened->showRefused()) {
         delete opened;
         return;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImageReader>
 #include <QTest>
 #include <QtEndian>
@@ -378,6 +379,25 @@ private slots:
         QVERIFY(a && b && a != b);
         QCOMPARE(static_cast<Recorder *>(a->controller())->events, QStringList{"Load"});
         QVERIFY(!reg.create("Form10"));
+    }
+
+    void registryReadsDefinitionsWhenFirstNeeded()
+    {
+        QTemporaryDir dir;
+        testsupport::writeFile(dir.path() + "/Form9.json", window(""));
+        testsupport::writeFile(dir.path() + "/Form4.json", "{\"form\": ");
+        testsupport::writeFile(dir.path() + "/Form5.json", window("").replace("Form9", "Form6"));
+        testsupport::writeFile(dir.path() + "/Index.json", window(""));
+        FormRegistry reg;
+        const QStringList problems = reg.addFolder(dir.path(), "part2", [](const FormDef &) { return new Recorder; });
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems[0].contains("Index.json"));
+        QVERIFY(reg.has("Form4") && reg.has("Form5") && reg.has("Form9"));
+        QVERIFY(reg.create("Form9"));
+        QVERIFY(!reg.create("Form4"));
+        QVERIFY(reg.errors("Form4").value(0).contains("not a JSON object"));
+        QVERIFY(!reg.create("Form5"));
+        QVERIFY(reg.errors("Form5").value(0).contains("holds the form Form6, not Form5"));
     }
 };
 

@@ -96,6 +96,7 @@ private slots:
             QVERIFY(names.contains(indexForm));
             for (const QString &name : names) {
                 const FormDef *def = registryOf(part).definition(name);
+                QVERIFY2(def, qPrintable(registryOf(part).errors(name).join('\n')));
                 QStringList problems = validateDefinition(*def, cat);
                 if (name != indexForm)
                     problems << worksheet::checkSkeleton(*def, part);
