@@ -2,12 +2,10 @@
 // activated for the first time (its Activate handler has read the index file by then).
 // With --rss it prints its resident size in kB as it ends.
 #include "BenchSupport.h"
-#include "forms/Pictures.h"
 #include "index/Sets.h"
 #include "worksheet/DataPaths.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -49,17 +47,10 @@ int main(int argc, char **argv)
     app.installEventFilter(&ending);
 
     // From here on as the program's own start-up.
-    QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
-    QApplication::setApplicationName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
-    QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
-    QApplication::setApplicationDisplayName(LEXIWELL_PART == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("Lexiwell Part 2"));
-
-    auto &registry = forms::FormRegistry::instance();
-    const QStringList problems = lexindex::registerPart(LEXIWELL_PART, registry);
+    QStringList problems;
+    forms::FormWindow *index = lexindex::startProgram(LEXIWELL_PART, forms::FormRegistry::instance(), &problems);
     if (!problems.isEmpty())
         bench::fail(QStringLiteral("windows that cannot be built:\n") + problems.join(QLatin1Char('\n')));
-    forms::FormWindow *index = lexindex::startIndexWindow(LEXIWELL_PART, registry);
     if (!index)
         bench::fail(QStringLiteral("the index window is missing"));
     ending.window = index;

@@ -1,6 +1,10 @@
 #include "Sets.h"
 #include "IndexController.h"
+#include "forms/Pictures.h"
 #include "worksheet/WorksheetController.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace lexindex {
 
@@ -43,6 +47,23 @@ forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry)
     w->show();
     w->activateWindow();
     return w;
+}
+
+}  // namespace lexindex
+
+namespace lexindex {
+
+forms::FormWindow *startProgram(int part, forms::FormRegistry &registry, QStringList *problems)
+{
+    QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
+    QApplication::setApplicationName(part == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
+    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationDisplayName(partValues(part).programTitle);
+    QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
+    const QStringList found = registerPart(part, registry);
+    if (problems)
+        *problems = found;
+    return startIndexWindow(part, registry);
 }
 
 }  // namespace lexindex

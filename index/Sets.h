@@ -12,6 +12,10 @@ forms::ControllerFactory controllerFactory(int part, const forms::FormRegistry &
 // Registers the set of a part (its worksheet windows and its index window) with their handlers.
 QStringList registerPart(int part, forms::FormRegistry &registry);
 
+// The start of a part's program: its name, version, organisation and icon given to Qt, its set
+// registered, its index window shown. `problems` receives the definition files that name no window.
+forms::FormWindow *startProgram(int part, forms::FormRegistry &registry, QStringList *problems);
+
 // Creates, loads and shows the start-up index window of a part.
 forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry);
 
