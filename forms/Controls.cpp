@@ -165,7 +165,7 @@ void TextBoxControl::keyPressEvent(QKeyEvent *event)
     int code = 0;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         code = 13;
-    else if (text.size() == 1 && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\b') || text.at(0).unicode() < 32))
+    else if (text.size() == 1)
         code = text.at(0).unicode();
     if (code == 0) {  // not a character: arrows, Home, and the like
         QLineEdit::keyPressEvent(event);

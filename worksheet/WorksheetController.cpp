@@ -30,6 +30,15 @@ int answerBoxCount(const FormWindow &w)
 
 static forms::TextBoxControl *box(const FormWindow &w, int i) { return w.get<forms::TextBoxControl>(QStringLiteral("Text1"), i); }
 
+// The score line and the time line after judging box `judged`.
+static void writeLines(const FormWindow &w, int correct, int judged, int seconds)
+{
+    if (auto *score = w.get<forms::LabelControl>(QStringLiteral("Label7")))
+        score->setCaption(scoreLine(correct, judged + 1));
+    if (auto *time = w.get<forms::LabelControl>(QStringLiteral("Label9")))
+        time->setCaption(timeLine(seconds, judged + 1));
+}
+
 void WorksheetController::formLoad(FormWindow &w)
 {
     m_key = worksheet::worksheetKey(w.caption());
@@ -101,8 +110,7 @@ void WorksheetController::text1KeyPress(FormWindow &w, int, int keyAscii)
     auto *slot = w.get<forms::ImageControl>(m_options.markSlots, judged);
     if (typed == expected) {
         ++m_correct;
-        w.get<forms::LabelControl>(QStringLiteral("Label7"))->setCaption(scoreLine(m_correct, judged + 1));
-        w.get<forms::LabelControl>(QStringLiteral("Label9"))->setCaption(timeLine(m_elapsed, judged + 1));
+        writeLines(w, m_correct, judged, m_elapsed);
         if (auto *right = w.get<forms::ImageControl>(m_options.rightMark); slot && right)
             slot->setPicture(right->picture(), right->pictureId());
     } else {
@@ -112,8 +120,7 @@ void WorksheetController::text1KeyPress(FormWindow &w, int, int keyAscii)
         b->setBackColor(wrongBack);
         b->setText(expected);
         b->setCursorPosition(0);
-        w.get<forms::LabelControl>(QStringLiteral("Label7"))->setCaption(scoreLine(m_correct, judged + 1));
-        w.get<forms::LabelControl>(QStringLiteral("Label9"))->setCaption(timeLine(m_elapsed, judged + 1));
+        writeLines(w, m_correct, judged, m_elapsed);
         if (auto *wrong = w.get<forms::ImageControl>(m_options.wrongMark); slot && wrong)
             slot->setPicture(wrong->picture(), wrong->pictureId());
     }
