@@ -6,7 +6,6 @@
 #include "worksheet/TextFields.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace lexindex {
 
@@ -30,8 +29,8 @@ void IndexController::formActivate(FormWindow &w)
         return;
     list->clearLines();
     const QString path = worksheet::dataPath(m_part.indexFile);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QString> text = worksheet::readDataFile(path);
+    if (!text) {
         if (!missingReported) {
             missingReported = true;
             platform::desktop().messageBox(&w,
@@ -44,8 +43,7 @@ void IndexController::formActivate(FormWindow &w)
     }
     missingReported = false;
     bool more = false;
-    const QList<IndexRecord> records = readIndexRecords(worksheet::decodeWindows1252(file.readAll()), maxRecords, &more);
-    file.close();
+    const QList<IndexRecord> records = readIndexRecords(*text, maxRecords, &more);
     for (int i = 0; i < records.size(); ++i) {
         m_titles[size_t(i)] = records[i].title;
         m_forms[size_t(i)] = records[i].form;

@@ -10,7 +10,6 @@
 #include "worksheet/WorksheetController.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -23,14 +22,6 @@ struct Sheet {
     QImage picture;
     QStringList answers;
 };
-
-QStringList answersOf(const QString &key)
-{
-    QFile f(worksheet::answerKeyPath(key));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return worksheet::readFields(worksheet::decodeWindows1252(f.readAll()));
-}
 
 }  // namespace
 
@@ -78,7 +69,7 @@ int main(int argc, char **argv)
                 continue;
             w->show();
             QApplication::processEvents();
-            sheets.append({w->caption(), w->grab().toImage(), answersOf(worksheet::worksheetKey(w->caption()))});
+            sheets.append({w->caption(), w->grab().toImage(), worksheet::readAnswerKey(worksheet::worksheetKey(w->caption()))});
             delete w;
         }
     }

@@ -1,4 +1,5 @@
 #include "DataPaths.h"
+#include "TextFields.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +65,8 @@ QString dataPath(const QString &relative)
 QString worksheetKey(const QString &caption) { return caption.left(3); }
 
 QString answerKeyPath(const QString &key) { return dataPath(QStringLiteral("\\txt\\") + key + QStringLiteral(".txt")); }
+
+QStringList readAnswerKey(const QString &key) { return readFields(readDataFile(answerKeyPath(key)).value_or(QString())); }
 
 QString completionSoundPath(const QString &key) { return dataPath(QStringLiteral("\\mp3\\") + key + QStringLiteral(".mp3")); }
 

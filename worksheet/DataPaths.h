@@ -1,6 +1,6 @@
 #pragma once
 // The program folder, the data paths under it, and the worksheet key.
-#include <QString>
+#include <QStringList>
 
 namespace worksheet {
 
@@ -18,5 +18,8 @@ QString worksheetKey(const QString &caption);
 
 QString answerKeyPath(const QString &key);       // "\txt\<key>.txt"
 QString completionSoundPath(const QString &key);  // "\mp3\<key>.mp3"
+
+// Every field of a worksheet's answer key file (none when it cannot be read).
+QStringList readAnswerKey(const QString &key);
 
 }  // namespace worksheet

@@ -1,5 +1,7 @@
 #include "TextFields.h"
 
+#include <QFile>
+
 namespace worksheet {
 
 static const char16_t cp1252High[32] = {
@@ -15,6 +17,14 @@ QString decodeWindows1252(const QByteArray &bytes)
         d[i] = (b >= 0x80 && b < 0xA0) ? QChar(cp1252High[b - 0x80]) : QChar(b);
     }
     return out;
+}
+
+std::optional<QString> readDataFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeWindows1252(file.readAll());
 }
 
 QByteArray encodeWindows1252(const QString &text)

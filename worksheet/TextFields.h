@@ -19,10 +19,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace worksheet {
 
 QString decodeWindows1252(const QByteArray &bytes);
+// A data file read whole and decoded; nothing when it cannot be opened.
+std::optional<QString> readDataFile(const QString &path);
 QByteArray encodeWindows1252(const QString &text);  // characters outside the code page become '?'
 
 class TextFieldReader {

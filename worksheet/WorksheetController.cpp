@@ -5,7 +5,6 @@
 #include "platform/Desktop.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace worksheet {
 
@@ -43,8 +42,8 @@ void WorksheetController::formLoad(FormWindow &w)
 {
     m_key = worksheet::worksheetKey(w.caption());
     const QString path = answerKeyPath(m_key);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QString> text = readDataFile(path);
+    if (!text) {
         platform::desktop().messageBox(nullptr,
             QStringLiteral("The worksheet \"%1\" cannot be opened: its answer key file %2 is missing or cannot be read.")
                 .arg(w.caption(), QDir::toNativeSeparators(path)),
@@ -52,12 +51,10 @@ void WorksheetController::formLoad(FormWindow &w)
         w.refuseShow();
         return;
     }
-    const QString text = decodeWindows1252(file.readAll());
-    file.close();
 
     const int boxes = std::min(answerBoxCount(w), maxAnswers);
     bool more = false;
-    const QStringList fields = readFields(text, boxes, &more);
+    const QStringList fields = readFields(*text, boxes, &more);
     for (int i = 0; i < fields.size(); ++i)
         m_expected[size_t(i)] = fields[i];
     m_answerCount = qint16(fields.size());

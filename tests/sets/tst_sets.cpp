@@ -44,14 +44,6 @@ Catalogue catalogueOf(int part)
     return cat;
 }
 
-QStringList answersOf(const QString &key)
-{
-    QFile f(worksheet::answerKeyPath(key));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return worksheet::readFields(worksheet::decodeWindows1252(f.readAll()));
-}
-
 WorksheetController &state(FormWindow *w) { return *static_cast<WorksheetController *>(w->controller()); }
 TextBoxControl *box(FormWindow *w, int i) { return w->get<TextBoxControl>("Text1", i); }
 
@@ -124,9 +116,9 @@ private slots:
     void indexFilesListTheWorksheetsThatExist()
     {
         for (int part : {1, 2}) {
-            QFile f(worksheet::dataPath(lexindex::partValues(part).indexFile));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QStringList fields = worksheet::readFields(worksheet::decodeWindows1252(f.readAll()));
+            const auto text = worksheet::readDataFile(worksheet::dataPath(lexindex::partValues(part).indexFile));
+            QVERIFY(text);
+            const QStringList fields = worksheet::readFields(*text);
             QCOMPARE(fields.size() % 2, 0);
             const QStringList names = registryOf(part).formNames();
             QCOMPARE(fields.size() / 2, names.size() - 1);  // every worksheet, not the index window
@@ -154,7 +146,7 @@ private slots:
         FormWindow *w = openShown(part, form);
         QVERIFY(w && !w->showRefused());
         const int boxes = worksheet::answerBoxCount(*w);
-        const QStringList answers = answersOf(state(w).worksheetKey());
+        const QStringList answers = worksheet::readAnswerKey(state(w).worksheetKey());
         QCOMPARE(answers.size(), boxes);
         QCOMPARE(int(state(w).answerCount()), boxes);
         QCOMPARE(QApplication::focusWidget(), box(w, 0));
@@ -212,7 +204,7 @@ private slots:
     {
         FormWindow *w = openShown(1, "Form2");
         QCOMPARE(worksheet::answerBoxCount(*w), 52);
-        const QStringList answers = answersOf("Pg2");
+        const QStringList answers = worksheet::readAnswerKey("Pg2");
         // Boxes open by index: the top row left to right, then the bottom row
         for (int i = 0; i < 30; ++i) {
             if (i > 0) {
@@ -247,7 +239,7 @@ private slots:
             testsupport::writeFile(dir.path() + "/mp3/Pg5.mp3", sound);
         FormWindow *w = openShown(1, "Form5");
         QVERIFY(state(w).options().lockBeforeSound);
-        const QStringList answers = answersOf("Pg5");
+        const QStringList answers = worksheet::readAnswerKey("Pg5");
         QCOMPARE(answers.size(), 39);
         QCOMPARE(answers[0], QStringLiteral("Sunday"));
         QCOMPARE(answers[7], QStringLiteral("January"));
