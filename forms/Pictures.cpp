@@ -336,34 +336,29 @@ QPixmap PictureCache::get(const QString &bundle, const QString &id)
     if (id.isEmpty())
         return {};
     const QString key = bundle + QLatin1Char('/') + id;
-    auto it = cache().constFind(key);
-    if (it != cache().constEnd())
+    if (auto it = cache().constFind(key); it != cache().constEnd())
         return *it;
     QPixmap pm;
     if (provider) {
         pm = provider(id);
+        if (!pm.isNull())
+            ++decoded;
     } else {
         for (const QString &b : {bundle, QStringLiteral("common")}) {
             const QString path = QStringLiteral(":/%1/pictures/%2.bmp").arg(b, id);
             if (!QFile::exists(path))
                 continue;
-            // The shared pictures are decoded once for every set that shows them.
+            // Keyed by resource too, so a shared picture is decoded once for every set that shows it.
             const QString sharedKey = QStringLiteral("=") + path;
             if (auto shared = cache().constFind(sharedKey); shared != cache().constEnd()) {
                 pm = *shared;
-                break;
-            }
-            if (pm.load(path, "BMP")) {
+            } else if (pm.load(path, "BMP")) {
                 ++decoded;
                 cache().insert(sharedKey, pm);
             }
             break;
         }
-        cache().insert(key, pm);
-        return pm;
     }
-    if (!pm.isNull())
-        ++decoded;
     cache().insert(key, pm);
     return pm;
 }
