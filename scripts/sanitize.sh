@@ -6,11 +6,17 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=$(pwd)/build-asan
 mkdir -p "$build"
-# Leaks are looked for, except those of the sound system's own libraries, which Qt's media player
-# loads: they leave a few blocks behind when no sound server answers.
+# Leaks are looked for, except those of the sound and media libraries that Qt's media player loads
+# (sound server client, GStreamer, FFmpeg and the network libraries FFmpeg brings): they leave a few
+# blocks behind, more or fewer from run to run, whatever the program does.
 cat >"$build/lsan.supp" <<'SUPP'
 leak:libpulse.so
 leak:libglib-2.0.so
+leak:libgst
+leak:libavcodec.so
+leak:libavformat.so
+leak:libavutil.so
+leak:libsrt-gnutls.so
 SUPP
 # The build runs its own tools (pictures, companion book), instrumented too.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
