@@ -5,8 +5,19 @@
 set -eu
 folder=$1
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+if [ -z "${LEXI_OWN_DISPLAY:-}" ]; then
+    # A display of its own: the X server picks a free number and says it once it is ready.
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 1 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+    [ -s "$numfile" ] || { echo "FAIL: Xvfb did not start"; kill "$xvfb" 2>/dev/null; exit 1; }
+    status=0
+    DISPLAY=":$(cat "$numfile")" LEXI_OWN_DISPLAY=1 "$0" "$@" || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -f "$numfile"
+    exit $status
 fi
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 
