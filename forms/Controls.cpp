@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 namespace forms {
@@ -157,6 +158,17 @@ void TextBoxControl::setBackColor(ColorValue c)
     QPalette pal = palette();
     pal.setColor(QPalette::Base, resolveColor(c, pal));
     setPalette(pal);
+}
+
+bool TextBoxControl::showsWhole(const QString &text) const
+{
+    // The line edit lays its text out in its contents rectangle less the text margins and a fixed
+    // 2-pixel margin each side, and scrolls when the text and the cursor's pixel do not fit.
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+    const int room = contents.width() - 2 * 2;
+    return QFontMetrics(font()).horizontalAdvance(text) + 1 <= room;
 }
 
 void TextBoxControl::keyPressEvent(QKeyEvent *event)

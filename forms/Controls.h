@@ -80,6 +80,8 @@ public:
     void setLocked(bool locked) { setReadOnly(locked); }
     void setBackColor(ColorValue c);
     ColorValue backColor() const { return m_back; }
+    // Whether `text` is shown whole, without scrolling, in the box as it is laid out now.
+    bool showsWhole(const QString &text) const;
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 private:

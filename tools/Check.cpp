@@ -1,21 +1,24 @@
 // Checks the definitions, pictures and answer keys of sets in the source tree:
 //   lexi-check <setdir>...
+// Besides the validator and the skeleton check it reports answer keys whose field count differs from
+// the boxes, and every answer that its box, laid out with the fonts the programs use, cannot show whole.
 #include "SetFiles.h"
+#include "forms/FormWindow.h"
 #include "forms/Validator.h"
 #include "index/PartValues.h"
 #include "worksheet/DataPaths.h"
 #include "worksheet/Skeleton.h"
 #include "worksheet/TextFields.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     lexindex::applyCaptionSettings();
     const QString source = QStringLiteral(LEXI_SOURCE_DIR);
     worksheet::setProgramFolder(source + QStringLiteral("/data"));
@@ -23,6 +26,7 @@ int main(int argc, char **argv)
     int windows = 0;
     for (int i = 1; i < argc; ++i) {
         SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[i]), source);
+        forms::PictureCache::drawFrom(set.catalogue);
         problems << set.errors << forms::validateCatalogue(set.catalogue);
         const QString indexForm = lexindex::partValues(set.part).indexForm;
         for (const forms::FormDef &def : set.forms) {
@@ -41,7 +45,14 @@ int main(int argc, char **argv)
                 continue;
             }
             const QByteArray bytes = f.readAll();
-            const int fields = int(worksheet::readFields(worksheet::decodeWindows1252(bytes)).size());
+            const QStringList answers = worksheet::readFields(worksheet::decodeWindows1252(bytes));
+            const int fields = int(answers.size());
+            forms::FormWindow window(def, lexindex::partValues(set.part).bundle, nullptr);
+            for (int b = 0; b < std::min(fields, boxes); ++b) {
+                const auto *box = window.get<forms::TextBoxControl>(QStringLiteral("Text1"), b);
+                if (box && !box->showsWhole(answers[b]))
+                    problems << QStringLiteral("%1: answer %2 \"%3\" is wider than its box Text1(%2)").arg(def.file).arg(b).arg(answers[b]);
+            }
             if (fields != boxes)
                 problems << QStringLiteral("%1: window: %2 holds %3 answers for %4 boxes").arg(def.file, f.fileName()).arg(fields).arg(boxes);
             if (bytes.contains('\n') && bytes.count('\n') != bytes.count("\r\n"))
