@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
+#include <QtMath>
 
 namespace forms {
 
@@ -45,11 +46,33 @@ static QString installedFamily(const QString &name)
     return result;
 }
 
+// Liberation Sans standing in for "MS Sans Serif", a bitmap font the captions were fitted to, sets
+// regular English text a little wider than it at 11 and 16 pixels and about as wide at 13: the 99th
+// percentile of the width ratio over 1,270 English lines is 1.059, 1.014 and 1.029. At those sizes it
+// is condensed by that much, so that text sized for the bitmap font fits; bold, and other sizes, are
+// left as they are (its bold is narrower than the bitmap font's). Text is never widened.
+static int standInStretch(const QString &requested, const QString &family, int pixelSize, bool bold)
+{
+    if (bold || family.compare(QLatin1String("Liberation Sans"), Qt::CaseInsensitive) != 0
+        || requested.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) != 0)
+        return 100;
+    switch (pixelSize) {
+    case 11: return 94;
+    case 13: return 98;
+    case 16: return 97;
+    default: return 100;
+    }
+}
+
 QFont makeFont(const FontSpec &spec)
 {
-    QFont f(installedFamily(spec.name));
+    const QString family = installedFamily(spec.name);
+    QFont f(family);
     // Points at 96 dots per inch, whatever the screen reports: the windows are laid out in pixels.
-    f.setPixelSize(std::max(1, qRound(spec.size * 96.0 / 72.0)));
+    const int pixels = std::max(1, qRound(spec.size * 96.0 / 72.0));
+    f.setPixelSize(pixels);
+    if (const int stretch = standInStretch(spec.name, family, pixels, spec.bold); stretch != 100)
+        f.setStretch(stretch);
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
     f.setUnderline(spec.underline);
@@ -138,6 +161,25 @@ void LabelControl::setCaption(const QString &text)
         m_height = fm.height() * 15;
         applyGeometry();
     }
+}
+
+void LabelControl::paintEvent(QPaintEvent *event)
+{
+    if (!wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // A wrapped caption shows the lines that fit its rectangle whole; a line that does not fit is cut
+    // off entirely rather than left as a row of half letters along the bottom edge.
+    QPainter painter(this);
+    const QRect cr = contentsRect();
+    const QFontMetricsF fm(font());
+    const int lines = int((cr.height() + fm.leading()) / fm.lineSpacing());
+    if (lines >= 1)
+        painter.setClipRect(QRect(cr.left(), cr.top(), cr.width(), qCeil(lines * fm.lineSpacing() - fm.leading())) & cr);
+    QStyleOption opt;
+    opt.initFrom(this);
+    style()->drawItemText(&painter, cr, int(alignment()) | Qt::TextWordWrap, opt.palette, isEnabled(), text(), foregroundRole());
 }
 
 // ---- Text box ---------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     QWidget *widget() override { return this; }
     QString caption() const { return text(); }
     void setCaption(const QString &text);
+protected:
+    void paintEvent(QPaintEvent *event) override;
 private:
     bool m_autoSize;
 };

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace forms;
 using worksheet::WorksheetController;
@@ -53,6 +55,48 @@ FormWindow *openShown(int part, const QString &form)
     if (w && !w->showRefused())
         testsupport::showAndWait(w);
     return w;
+}
+
+// Captions longer than their label in the font the window was designed with: what does not fit is cut off.
+struct CutCaption {
+    int part;
+    const char *form;
+    const char *label;
+    const char *reason;
+};
+const CutCaption cutCaptions[] = {
+    {2, "Form26", "Label6", "three lines in a label two lines high, as designed; the third never shows"},
+    {2, "Form27", "Label6", "three lines in a label two lines high, as designed; the third never shows"},
+};
+
+const CutCaption *cutCaption(int part, const QString &form, const QString &label)
+{
+    for (const CutCaption &c : cutCaptions)
+        if (c.part == part && form == QLatin1String(c.form) && label == QLatin1String(c.label))
+            return &c;
+    return nullptr;
+}
+
+// The text as the label paints it, black on white, without its background.
+QImage paintedText(LabelControl *label)
+{
+    QImage img(label->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    label->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// The first pixel row at or below `top` that holds ink, or -1.
+int inkRowFrom(const QImage &img, int top)
+{
+    for (int y = std::max(0, top); y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 200)
+                return y;
+    return -1;
 }
 
 }  // namespace
@@ -255,6 +299,63 @@ private slots:
             QVERIFY(box(w, i)->isLocked());
         QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
         QCOMPARE(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->isVisible(), !sound.isEmpty());
+    }
+
+    // Every label caption in the label the program builds for it, with the fonts the program uses: a
+    // wrapped caption fits its rectangle, and one that sizes itself takes no more room on its line than
+    // the definition gives it (the width it had when the window was designed).
+    void everyCaptionFitsItsLabel()
+    {
+        QStringList misfits;
+        int windows = 0, cut = 0;
+        for (int part : {1, 2}) {
+            for (const QString &name : registryOf(part).formNames()) {
+                const FormDef *def = registryOf(part).definition(name);
+                QVERIFY2(def, qPrintable(name));
+                ++windows;
+                FormWindow window(*def, lexindex::partValues(part).bundle, nullptr);
+                const auto found = window.findChildren<LabelControl *>();
+                for (LabelControl *label : found) {
+                    const QString text = label->text();
+                    if (text.isEmpty())
+                        continue;
+                    const QString where = QStringLiteral("part %1 %2 %3 (\"%4\")").arg(part).arg(name, label->objectName(), text);
+                    const QFontMetrics fm(label->font());
+                    const ControlDef *cdef = def->find(label->name(), label->index());
+                    QVERIFY(cdef);
+                    if (!label->wordWrap()) {
+                        // One line, as wide as its text; the definition holds the width it had when designed.
+                        const int designed = twipsRectToPixels(cdef->left, cdef->top, cdef->width, cdef->height).width();
+                        if (fm.horizontalAdvance(text) > designed || label->width() > designed)
+                            misfits << QStringLiteral("%1: one line of %2 px, designed %3 px").arg(where).arg(label->width()).arg(designed);
+                        continue;
+                    }
+                    const QRect room = label->contentsRect();
+                    const QRect needed = fm.boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, text);
+                    const bool fits = room.contains(needed);
+                    if (const CutCaption *c = cutCaption(part, name, label->objectName())) {
+                        ++cut;
+                        QVERIFY2(!fits, qPrintable(where + QStringLiteral(": listed as cut but fits")));
+                        // Only whole lines show: nothing of the first line that does not fit is drawn.
+                        const QFontMetricsF fmf(label->font());
+                        const int wholeLines = int(std::floor((room.height() + fmf.leading()) / fmf.lineSpacing()));
+                        QVERIFY2(wholeLines >= 1, qPrintable(where));
+                        const int cutLineTop = int(std::ceil(wholeLines * fmf.lineSpacing()));
+                        const QImage painted = paintedText(label);
+                        const int ink = inkRowFrom(painted, cutLineTop);
+                        QVERIFY2(ink < 0, qPrintable(QStringLiteral("%1 (%2): a cut line shows from row %3").arg(where, QLatin1String(c->reason)).arg(ink)));
+                        continue;
+                    }
+                    if (!fits)
+                        misfits << QStringLiteral("%1: needs %2 x %3 px in %4 x %5").arg(where).arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+                }
+            }
+        }
+        QCOMPARE(windows, 92);
+        QCOMPARE(cut, int(std::size(cutCaptions)));
+        for (const QString &m : std::as_const(misfits))
+            qWarning("%s", qPrintable(m));
+        QVERIFY2(misfits.isEmpty(), qPrintable(QStringLiteral("%1 captions do not fit (listed above)").arg(misfits.size())));
     }
 };
 
