@@ -46,11 +46,13 @@ static QString installedFamily(const QString &name)
     return result;
 }
 
-// Liberation Sans standing in for "MS Sans Serif", a bitmap font the captions were fitted to, sets
-// regular English text a little wider than it at 11 and 16 pixels and about as wide at 13: the 99th
-// percentile of the width ratio over 1,270 English lines is 1.059, 1.014 and 1.029. At those sizes it
-// is condensed by that much, so that text sized for the bitmap font fits; bold, and other sizes, are
-// left as they are (its bold is narrower than the bitmap font's). Text is never widened.
+// Liberation Sans stands in for "MS Sans Serif", the bitmap font the windows were laid out with (its 8, 10
+// and 12 point sizes are 11, 13 and 16 pixels here). Against that font's character widths, which give
+// the stored width of every caption that sizes itself to the pixel, Liberation Sans sets regular English
+// text wider at 11 and 16 pixels and about as wide at 13: over 1,270 English lines the 99th percentile
+// of the width ratio is 1.059, 1.014 and 1.029. At those sizes it is condensed by that much, so that
+// text sized for the bitmap font fits; bold (narrower than the bitmap font's) and other sizes are left
+// as they are. Text is never widened.
 static int standInStretch(const QString &requested, const QString &family, int pixelSize, bool bold)
 {
     if (bold || family.compare(QLatin1String("Liberation Sans"), Qt::CaseInsensitive) != 0
