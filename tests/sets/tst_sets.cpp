@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(answers.size(), 39);
         QCOMPARE(answers[0], QStringLiteral("Sunday"));
         QCOMPARE(answers[7], QStringLiteral("January"));
-        QCOMPARE(answers[38], QStringLiteral("twenty"));
+        QCOMPARE(answers[38], QStringLiteral("20"));
         // Column by column: 7 days, 12 months, then 10 and 10 numbers
         const int columnLeft[] = {120, 3000, 6000, 8760};
         for (int i = 0; i < 39; ++i) {
