@@ -12,42 +12,204 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
-// The program icons for desktops: PNG files and one ICO holding both sizes (PNG entries).
+// ---- program icons ------------------------------------------------------------------------------
+// The desktop icons are PNG files. The Windows icon group is the classic kind: three BMP-based images
+// (32 x 32 in two colours, 32 x 32 and 16 x 16 in the 16 standard colours), each a colour table, the
+// colour bitmap and the 1-bit AND mask that makes the background see-through.
+
+namespace {
+
+// The 16 colours of the standard Windows palette, in their usual order.
+const QList<QRgb> kPalette16{0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
+                             0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
+                             0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+const QList<QRgb> kPalette2{0xff000000, 0xffffffff};
+
+struct IconImage {
+    int size = 0;  // width and height in pixels
+    int bits = 0;  // bits per pixel of the colour bitmap: 1 or 4
+    QList<QRgb> palette;
+    QList<int> index;   // palette index per pixel, rows from the top
+    QList<bool> clear;  // see-through pixels (AND mask bit set)
+};
+
+// CIE L*a*b* of an sRGB colour: the palette colour a person sees as nearest is the one nearest here.
+std::array<double, 3> lab(QRgb c)
+{
+    auto linear = [](int v) {
+        const double u = v / 255.0;
+        return u > 0.04045 ? std::pow((u + 0.055) / 1.055, 2.4) : u / 12.92;
+    };
+    const double r = linear(qRed(c)), g = linear(qGreen(c)), b = linear(qBlue(c));
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
+}
+
+int nearestColour(QRgb c, const QList<QRgb> &palette)
+{
+    const auto want = lab(c);
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int i = 0; i < palette.size(); ++i) {
+        const auto have = lab(palette[i]);
+        const double d = std::pow(want[0] - have[0], 2) + std::pow(want[1] - have[1], 2) + std::pow(want[2] - have[2], 2);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The drawing in the 16 colours. It is drawn kDetail times larger and each icon pixel takes the colour
+// that most of its block comes nearest to, so edges stay crisp instead of turning into stray blends.
+// White pixels joined to the edge through white pixels are background.
+constexpr int kDetail = 8;
+
+IconImage reduceTo16(const forms::PictureDef &picture)
+{
+    forms::PictureDef large = picture;
+    large.width *= kDetail;
+    large.height *= kDetail;
+    const QImage drawing = forms::renderPicture(large);
+    const int n = picture.width;
+    IconImage icon{n, 4, kPalette16, {}, QList<bool>(n * n, false)};
+    QHash<QRgb, int> nearest;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            QList<int> votes(kPalette16.size(), 0);
+            for (int dy = 0; dy < kDetail; ++dy)
+                for (int dx = 0; dx < kDetail; ++dx) {
+                    const QRgb c = drawing.pixel(x * kDetail + dx, y * kDetail + dy);
+                    auto it = nearest.find(c);
+                    if (it == nearest.end())
+                        it = nearest.insert(c, nearestColour(c, kPalette16));
+                    ++votes[*it];
+                }
+            icon.index << int(std::max_element(votes.begin(), votes.end()) - votes.begin());
+        }
+    const int white = int(kPalette16.size()) - 1;
+    QList<QPoint> todo;
+    for (int i = 0; i < n; ++i)
+        todo << QPoint(i, 0) << QPoint(i, n - 1) << QPoint(0, i) << QPoint(n - 1, i);
+    while (!todo.isEmpty()) {
+        const QPoint q = todo.takeLast();
+        if (q.x() < 0 || q.y() < 0 || q.x() >= n || q.y() >= n)
+            continue;
+        const int at = q.y() * n + q.x();
+        if (icon.clear[at] || icon.index[at] != white)
+            continue;
+        icon.clear[at] = true;
+        icon.index[at] = 0;  // see-through pixels are black in the colour bitmap
+        todo << q + QPoint(1, 0) << q - QPoint(1, 0) << q + QPoint(0, 1) << q - QPoint(0, 1);
+    }
+    return icon;
+}
+
+// The 16-colour image in black and white: dark colours black, light ones white, and the middle
+// lightnesses the checkerboard that stands for grey in two colours.
+IconImage reduceTo2(const IconImage &colour)
+{
+    const int n = colour.size;
+    IconImage icon{n, 1, kPalette2, QList<int>(n * n, 0), colour.clear};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int at = y * n + x;
+            if (icon.clear[at])
+                continue;
+            const double lightness = lab(colour.palette[colour.index[at]])[0];
+            icon.index[at] = lightness > 90 ? 1 : lightness < 30 ? 0 : (x + y) % 2;
+        }
+    return icon;
+}
+
+// Bottom-up rows of `bits`-bit values, most significant bits first, each row padded to 4 bytes.
+QByteArray packRows(int size, int bits, const std::function<int(int)> &valueAt)
+{
+    const int stride = (size * bits + 31) / 32 * 4;
+    QByteArray out(stride * size, '\0');
+    for (int y = 0; y < size; ++y) {
+        uchar *row = reinterpret_cast<uchar *>(out.data()) + (size - 1 - y) * stride;
+        for (int x = 0; x < size; ++x) {
+            const int bit = x * bits;
+            row[bit / 8] |= uchar(valueAt(y * size + x) << (8 - bits - bit % 8));
+        }
+    }
+    return out;
+}
+
+// One image of the group: BITMAPINFOHEADER (height doubled for the mask), colour table, colour bitmap, AND mask.
+QByteArray iconImageData(const IconImage &icon)
+{
+    const QByteArray colours = packRows(icon.size, icon.bits, [&](int i) { return icon.index[i]; });
+    const QByteArray mask = packRows(icon.size, 1, [&](int i) { return icon.clear[i] ? 1 : 0; });
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << quint32(40) << qint32(icon.size) << qint32(2 * icon.size) << quint16(1) << quint16(icon.bits)
+      << quint32(0) << quint32(colours.size() + mask.size()) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (QRgb c : icon.palette)
+        s << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
+    s.writeRawData(colours.constData(), int(colours.size()));
+    s.writeRawData(mask.constData(), int(mask.size()));
+    return data;
+}
+
+QByteArray iconFile(const QList<IconImage> &images)
+{
+    QList<QByteArray> data;
+    for (const IconImage &icon : images)
+        data << iconImageData(icon);
+    QByteArray ico;
+    QDataStream s(&ico, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << quint16(0) << quint16(1) << quint16(images.size());
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (int i = 0; i < images.size(); ++i) {
+        s << quint8(images[i].size) << quint8(images[i].size) << quint8(images[i].palette.size()) << quint8(0)
+          << quint16(1) << quint16(images[i].bits) << quint32(data[i].size()) << offset;
+        offset += quint32(data[i].size());
+    }
+    for (const QByteArray &d : data)
+        s.writeRawData(d.constData(), int(d.size()));
+    return ico;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
 static bool writeIcons(const forms::Catalogue &catalogue, const QString &dir)
 {
     QDir().mkpath(dir);
-    QByteArray ico;
-    QList<QByteArray> pngs;
-    const QList<int> sizes{32, 16};
-    for (int size : sizes) {
+    for (int size : {32, 16}) {
         const QString id = QStringLiteral("icon-%1").arg(size);
         if (!catalogue.contains(id))
             return true;
-        QImage img = forms::renderPicture(catalogue.value(id));
         QByteArray png;
         QBuffer buf(&png);
         buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        pngs << png;
-        QFile f(QStringLiteral("%1/lexiwell-%2.png").arg(dir).arg(size));
-        if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size())
+        forms::renderPicture(catalogue.value(id)).save(&buf, "PNG");
+        if (!writeFile(QStringLiteral("%1/lexiwell-%2.png").arg(dir).arg(size), png))
             return false;
     }
-    QDataStream s(&ico, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s << quint16(0) << quint16(1) << quint16(pngs.size());
-    quint32 offset = 6 + 16 * quint32(pngs.size());
-    for (int i = 0; i < pngs.size(); ++i) {
-        s << quint8(sizes[i]) << quint8(sizes[i]) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-          << quint32(pngs[i].size()) << offset;
-        offset += quint32(pngs[i].size());
-    }
-    for (const QByteArray &png : pngs)
-        s.writeRawData(png.constData(), int(png.size()));
-    QFile f(dir + QStringLiteral("/lexiwell.ico"));
-    return f.open(QIODevice::WriteOnly) && f.write(ico) == ico.size();
+    const IconImage colour32 = reduceTo16(catalogue.value(QStringLiteral("icon-32")));
+    const QList<IconImage> group{reduceTo2(colour32), colour32, reduceTo16(catalogue.value(QStringLiteral("icon-16")))};
+    return writeFile(dir + QStringLiteral("/lexiwell.ico"), iconFile(group));
 }
 
 int main(int argc, char **argv)
