@@ -218,6 +218,8 @@ int main(int argc, char **argv)
             contents.append({at.page, at.at, 0, i});
         }
     }
+    contentsFlow.skip(line / 2);
+    const auto answersEntry = contentsFlow.place(TextBlock(QStringLiteral("Answers"), headFont, entryWidth, &pdf).height());
     const int firstSheetPage = 1 + contentsFlow.pages();
     for (int i = 0; i < sheets.size(); ++i)
         sheets[i].page = firstSheetPage + i;
@@ -313,6 +315,18 @@ int main(int argc, char **argv)
         links.append({pageNo, pointsX(answerNo.left()), pointsY(answerNo.bottom()), pointsX(answerNo.right()), pointsY(answerNo.top()),
                       {answerPage, pointsY(answerTop)}});
     }
+
+    while (contentsPage < answersEntry.page) {
+        newPage();
+        ++contentsPage;
+    }
+    const TextBlock answersHead(QStringLiteral("Answers"), headFont, entryWidth, &pdf);
+    answersHead.draw(p, answersEntry.at);
+    p.setFont(bodyFont);
+    const QRectF answersNo(answersEntry.at.x() + entryWidth, answersEntry.at.y(), 2 * numberWidth, answersHead.height());
+    p.drawText(answersNo, Qt::AlignRight | Qt::AlignVCenter, QString::number(firstAnswersPage + 1));
+    links.append({pageNo, pointsX(answersEntry.at.x()), pointsY(answersNo.bottom()), pointsX(answersNo.right()), pointsY(answersNo.top()),
+                  {firstAnswersPage, pointsY(body.top())}});
 
     // The worksheets, each on its page, as large as the page allows.
     for (int si = 0; si < int(sets.size()); ++si) {
