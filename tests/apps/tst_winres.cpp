@@ -343,6 +343,7 @@ void TestWinRes::resourceScriptsCompileToTheirVersionRecords()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString script = QStringLiteral(LEXI_BINARY_DIR "/%1.rc").arg(program), res = tmp.filePath(QStringLiteral("out.res"));
+    // The host's C preprocessor serves: the scripts need no platform headers, so no cross compiler.
     QProcess compile;
     compile.start(windres, {QStringLiteral("--preprocessor=cpp"), QStringLiteral("--preprocessor-arg=-DRC_INVOKED"),
                             QStringLiteral("-i"), script, QStringLiteral("-O"), QStringLiteral("res"), QStringLiteral("-o"), res});
