@@ -12,17 +12,21 @@
 
 namespace bench {
 
-// Resident size of this process in kB (VmRSS of /proc/self/status); -1 where it cannot be read.
-inline long residentKb()
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 where it cannot be read.
+inline long statusKb(const QByteArray &field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+
+// Resident size of this process in kB, now and at its peak.
+inline long residentKb() { return statusKb("VmRSS"); }
+inline long peakResidentKb() { return statusKb("VmHWM"); }
 
 inline double ms(qint64 ns) { return double(ns) / 1e6; }
 

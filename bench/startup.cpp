@@ -1,6 +1,6 @@
 // The start-up of one program as the program does it, ending once its index window has been
 // activated for the first time (its Activate handler has read the index file by then).
-// With --rss it prints its resident size in kB as it ends.
+// With --rss it prints its peak resident size in kB as it ends.
 #include "BenchSupport.h"
 #include "index/Sets.h"
 #include "worksheet/DataPaths.h"
@@ -32,7 +32,7 @@ public:
         if (!list || list->count() == 0)
             bench::fail(QStringLiteral("the index window shows no worksheets"));
         if (printRss)
-            bench::figure(QString::number(bench::residentKb()));
+            bench::figure(QString::number(bench::peakResidentKb()));
         QCoreApplication::exit(0);
     }
 };

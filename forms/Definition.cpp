@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -41,14 +40,18 @@ static std::optional<ControlType> parseType(const QString &s)
 
 std::optional<ColorValue> parseColor(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^&H([0-9A-Fa-f]{1,8})&$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // &H, one to eight hexadecimal digits, &
+    if (text.size() < 4 || text.size() > 11 || !text.startsWith(QLatin1String("&H")) || !text.endsWith(QLatin1Char('&')))
         return std::nullopt;
-    bool ok = false;
-    const quint32 v = m.captured(1).toUInt(&ok, 16);
-    if (!ok)
-        return std::nullopt;
+    quint32 v = 0;
+    for (const QChar c : QStringView(text).mid(2, text.size() - 3)) {
+        const int digit = c >= u'0' && c <= u'9' ? c.unicode() - '0'
+                          : c >= u'a' && c <= u'f' ? c.unicode() - 'a' + 10
+                          : c >= u'A' && c <= u'F' ? c.unicode() - 'A' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        v = v << 4 | quint32(digit);
+    }
     if ((v & 0x80000000u) ? (v & 0x7FFFFF00u) != 0 : (v & 0xFF000000u) != 0)
         return std::nullopt;
     return ColorValue{v};

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace forms {
 
@@ -13,18 +13,32 @@ QStringList FormRegistry::addBundle(const QString &bundle, const ControllerFacto
     return addFolder(QStringLiteral(":/%1/forms").arg(bundle), bundle, factory);
 }
 
+// "FormN.json" gives "FormN"; any other name gives an empty string.
+static QString formOfFile(const QString &file)
+{
+    static const QLatin1String prefix("Form"), suffix(".json");
+    if (!file.startsWith(prefix) || !file.endsWith(suffix))
+        return {};
+    const QStringView digits = QStringView(file).mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    return file.left(file.size() - suffix.size());
+}
+
 QStringList FormRegistry::addFolder(const QString &folder, const QString &bundle, const ControllerFactory &factory)
 {
     QStringList problems;
-    static const QRegularExpression name(QStringLiteral("^(Form[0-9]+)\\.json$"));
     const QDir dir(folder);
-    for (const QString &file : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        const auto m = name.match(file);
-        if (!m.hasMatch()) {
+    // Names are matched here, not by a name filter: the program's start-up compiles no pattern.
+    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!file.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            continue;
+        const QString form = formOfFile(file);
+        if (form.isEmpty()) {
             problems << QStringLiteral("%1: window: a definition's file is named after its form, FormN.json").arg(dir.filePath(file));
             continue;
         }
-        m_entries.insert(norm(m.captured(1)), Entry{dir.filePath(file), bundle, factory, nullptr, {}});
+        m_entries.insert(norm(form), Entry{dir.filePath(file), bundle, factory, nullptr, {}});
     }
     return problems;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Picture catalogues, the picture renderer, the BMP writer and the shared picture cache.
+#include <QByteArrayView>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -45,6 +46,9 @@ QRect textItemRect(const TextItem &item);
 QImage renderPicture(const PictureDef &pic);
 // A 24-bit Windows BMP: 14 + 40 byte headers, no colour table, bottom-up rows padded to 4 bytes, resolution 0.
 QByteArray encodeBmp24(const QImage &image);
+// The reverse for any uncompressed 24-bit BMP (rows bottom-up or top-down), as a 32-bit RGB image;
+// a null image for anything else or for data that ends early.
+QImage decodeBmp24(QByteArrayView bmp);
 
 // Shared, decoded once per process: resource ":/<bundle>/pictures/<id>.bmp", looked up in the
 // given bundle first and then in "common".

@@ -270,6 +270,10 @@ private slots:
         QCOMPARE(parseColor("&H80000008&")->systemIndex(), 8);
         QVERIFY(!parseColor("#ffffff"));
         QVERIFY(!parseColor("&H12345678&"));
+        QCOMPARE(parseColor("&Hc0ffff&")->rgb(), QColor(255, 255, 192));
+        QCOMPARE(parseColor("&H5&")->raw, 5u);
+        for (const char *bad : {"&H&", "&H000000000&", "&h00&", "&H0x12&", "&H 12&", " &H00&", "&H00& ", "&H-1&", "&H00", "H00&"})
+            QVERIFY2(!parseColor(bad), bad);
     }
 
     void bmpWriterByteByByte()
@@ -310,6 +314,39 @@ private slots:
         QCOMPARE(back.size(), QSize(3, 2));
         QCOMPARE(back.pixelColor(2, 1), QColor(16, 17, 18));
         QCOMPARE(back.pixelColor(0, 0), QColor(1, 2, 3));
+    }
+
+    void bmpReaderTakesWhatTheWriterWrites()
+    {
+        // 5 x 3: rows of 15 bytes padded to 16, every pixel its own colour.
+        QImage img(5, 3, QImage::Format_RGB888);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                img.setPixelColor(x, y, QColor(10 * x, 100 + y, 250 - x - 10 * y));
+        const QByteArray bmp = encodeBmp24(img);
+        const QImage back = decodeBmp24(bmp);
+        QCOMPARE(back.size(), img.size());
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB888), img);
+
+        // The same rows stored top-down (negative height) give the same picture.
+        QByteArray topDown = bmp.left(54);
+        qToLittleEndian<qint32>(-3, topDown.data() + 22);
+        for (int row = 2; row >= 0; --row)
+            topDown += bmp.mid(54 + row * 16, 16);
+        QCOMPARE(decodeBmp24(topDown).convertToFormat(QImage::Format_RGB888), img);
+
+        const auto with = [&](int at, quint16 value) {
+            QByteArray b = bmp;
+            qToLittleEndian<quint16>(value, b.data() + at);
+            return b;
+        };
+        QVERIFY(decodeBmp24(bmp.left(bmp.size() - 1)).isNull());  // the last row cut short
+        QVERIFY(decodeBmp24(bmp.left(40)).isNull());
+        QVERIFY(decodeBmp24(with(0, 0x4d42 + 1)).isNull());  // not "BM"
+        QVERIFY(decodeBmp24(with(28, 32)).isNull());  // 32 bits a pixel
+        QVERIFY(decodeBmp24(with(30, 1)).isNull());  // run-length compressed
+        QVERIFY(decodeBmp24(with(18, 0)).isNull());  // no width
+        QVERIFY(decodeBmp24(with(10, 20)).isNull());  // pixels inside the headers
     }
 
     void validatorNamesTheFault_data()
@@ -387,11 +424,16 @@ private slots:
         testsupport::writeFile(dir.path() + "/Form9.json", window(""));
         testsupport::writeFile(dir.path() + "/Form4.json", "{\"form\": ");
         testsupport::writeFile(dir.path() + "/Form5.json", window("").replace("Form9", "Form6"));
-        testsupport::writeFile(dir.path() + "/Index.json", window(""));
+        const QStringList misnamed{"Form.json", "Form7a.json", "Index.json", "form8.json"};
+        for (const QString &name : misnamed)
+            testsupport::writeFile(dir.path() + "/" + name, window(""));
+        testsupport::writeFile(dir.path() + "/notes.txt", "not a definition");
         FormRegistry reg;
         const QStringList problems = reg.addFolder(dir.path(), "part2", [](const FormDef &) { return new Recorder; });
-        QCOMPARE(problems.size(), 1);
-        QVERIFY(problems[0].contains("Index.json"));
+        QCOMPARE(problems.size(), misnamed.size());
+        for (int i = 0; i < misnamed.size(); ++i)
+            QVERIFY2(problems[i].contains("/" + misnamed[i] + ": window: a definition's file is named after its form"), qPrintable(problems[i]));
+        QCOMPARE(reg.formNames(), (QStringList{"Form4", "Form5", "Form9"}));
         QVERIFY(reg.has("Form4") && reg.has("Form5") && reg.has("Form9"));
         QVERIFY(reg.create("Form9"));
         QVERIFY(!reg.create("Form4"));

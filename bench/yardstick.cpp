@@ -1,8 +1,11 @@
-// The yardstick of start-up: an empty Qt window, shown, ending after its first activation.
-// With --rss it prints its resident size in kB as it ends.
+// The yardsticks of start-up: a bare Qt window, maximized as the index windows open, ending after its
+// first activation. Built twice: empty, and showing one line of text in a label (which pays for the
+// font set-up that any program drawing text pays). With --rss it prints its peak resident size in kB
+// as it ends.
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,7 +21,7 @@ public:
             seen = true;
             QTimer::singleShot(0, this, [this] {
                 if (printRss)
-                    bench::figure(QString::number(bench::residentKb()));
+                    bench::figure(QString::number(bench::peakResidentKb()));
                 QCoreApplication::exit(0);
             });
         }
@@ -33,9 +36,13 @@ int main(int argc, char **argv)
     FirstActivation ending;
     ending.printRss = app.arguments().contains(QStringLiteral("--rss"));
     app.installEventFilter(&ending);
+#ifdef LEXI_BENCH_LABEL
+    QLabel window(QStringLiteral("Click on the name of the worksheet to open it."));
+#else
     QWidget window;
+#endif
     ending.window = &window;
-    window.showMaximized();  // as the index windows open
+    window.showMaximized();
     QTimer::singleShot(10000, [] { bench::fail(QStringLiteral("the window was not activated within 10 s")); });
     return app.exec();
 }
