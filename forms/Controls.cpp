@@ -2,17 +2,23 @@
 #include "FormWindow.h"
 #include "Pictures.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
+#include <QThread>
 #include <QToolButton>
 #include <QtMath>
+#include <atomic>
 
 namespace forms {
 
@@ -380,6 +386,100 @@ void TimerControl::tick() { m_form->raiseTimer(this); }
 
 // ---- Media player -----------------------------------------------------------------------------
 
+namespace {
+
+// Plays through Qt Multimedia. Made on the window's thread, it touches the sound system only in its
+// calls, on its own thread.
+class MultimediaSound final : public SoundEngine {
+public:
+    void open(const QUrl &file, float volume) override
+    {
+        if (!m_player) {
+            // Without an output the platform lists, the media framework falls back on one sound system
+            // after another (some of them can hang) and ends with a silent sink: nothing would be heard.
+            if (QMediaDevices::audioOutputs().isEmpty()) {
+                emit opened(QObject::tr("No sound output"));
+                return;
+            }
+            m_player = new QMediaPlayer(this);
+            m_output = new QAudioOutput(this);
+            m_output->setVolume(volume);
+            m_player->setAudioOutput(m_output);
+            connect(m_player, &QMediaPlayer::durationChanged, this, &SoundEngine::durationChanged);
+            connect(m_player, &QMediaPlayer::positionChanged, this, &SoundEngine::positionChanged);
+            connect(m_player, &QMediaPlayer::playbackStateChanged, this,
+                    [this](QMediaPlayer::PlaybackState s) { emit playingChanged(s == QMediaPlayer::PlayingState); });
+        }
+        m_player->setSource(file);
+        emit opened(QString());
+    }
+    void play() override { if (m_player) m_player->play(); }
+    void pause() override { if (m_player) m_player->pause(); }
+    void stop() override { if (m_player) m_player->stop(); }
+    void setVolume(float volume) override { if (m_output) m_output->setVolume(volume); }
+    void setPosition(qint64 ms) override { if (m_player) m_player->setPosition(ms); }
+
+private:
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+};
+
+SoundEngineFactory &engineFactory()
+{
+    static SoundEngineFactory make;
+    return make;
+}
+
+// The thread of one player's engine. `calls` counts the calls handed to it and not yet returned.
+class SoundThread : public QThread {
+public:
+    std::atomic_int calls{0};
+};
+
+// Every sound thread not yet ended; kept for the end of the program (and never destroyed, so that a
+// thread left running then is still known).
+QList<SoundThread *> &soundThreads()
+{
+    static auto *threads = new QList<SoundThread *>;
+    return *threads;
+}
+
+// When the application object goes. An idle thread ends at once and is waited for; a thread inside a
+// call may be stuck in the sound system for ever, so it is left to end with the process.
+void endSoundThreads()
+{
+    QList<SoundThread *> &threads = soundThreads();
+    for (auto it = threads.begin(); it != threads.end();) {
+        SoundThread *t = *it;
+        t->quit();
+        if (t->wait(QDeadlineTimer(t->calls.load() == 0 ? 2000 : 0))) {
+            delete t;
+            it = threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SoundThread *startSoundThread()
+{
+    static const bool atEnd = (qAddPostRoutine(endSoundThreads), true);
+    Q_UNUSED(atEnd);
+    auto *t = new SoundThread;
+    t->setObjectName(QStringLiteral("sound"));
+    soundThreads().append(t);
+    QObject::connect(t, &QThread::finished, t, [t] {
+        soundThreads().removeOne(t);
+        t->deleteLater();
+    });
+    t->start();
+    return t;
+}
+
+}  // namespace
+
+void setSoundEngineFactory(SoundEngineFactory make) { engineFactory() = std::move(make); }
+
 MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QWidget(parent), Control(form, def)
 {
@@ -387,6 +487,7 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(40, 40, 40));
+    pal.setColor(QPalette::WindowText, QColor(230, 230, 230));
     setPalette(pal);
     m_volume = def.player.value(QStringLiteral("volume"), 50).toInt();
     m_autoStart = def.player.value(QStringLiteral("autoStart"), true).toBool();
@@ -397,12 +498,14 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     layout->setSpacing(2);
     m_play = new QToolButton(this);
     m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    m_play->setToolTip(QObject::tr("Play"));
     m_stop = new QToolButton(this);
     m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     m_stop->setToolTip(QObject::tr("Stop"));
     m_position = new QSlider(Qt::Horizontal, this);
     m_position->setToolTip(QObject::tr("Position"));
+    m_reason = new QLabel(this);
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->hide();
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setRange(0, 100);
     m_volumeSlider->setValue(m_volume);
@@ -411,70 +514,109 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     layout->addWidget(m_play);
     layout->addWidget(m_stop);
     layout->addWidget(m_position, 1);
+    layout->addWidget(m_reason, 1);
     layout->addWidget(m_volumeSlider);
     setFocusProxy(m_play);
     setFocusPolicy(Qt::StrongFocus);
 
+    m_answerWait.setSingleShot(true);
+    m_answerWait.setInterval(answerWaitMs);
+    QObject::connect(&m_answerWait, &QTimer::timeout, this,
+                     [this] { setState(State::Unavailable, QObject::tr("Sound output not answering")); });
     QObject::connect(m_play, &QToolButton::clicked, this, [this] {
-        ensurePlayer();
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
-            m_player->pause();
+        if (m_playing)
+            post([](SoundEngine *e) { e->pause(); });
         else
-            m_player->play();
+            post([](SoundEngine *e) { e->play(); });
     });
-    QObject::connect(m_stop, &QToolButton::clicked, this, [this] {
-        if (m_player)
-            m_player->stop();
-    });
+    QObject::connect(m_stop, &QToolButton::clicked, this, [this] { post([](SoundEngine *e) { e->stop(); }); });
     QObject::connect(m_volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         m_volume = v;
-        if (m_audio)
-            m_audio->setVolume(v / 100.0f);
+        post([v](SoundEngine *e) { e->setVolume(v / 100.0f); });
     });
     QObject::connect(m_position, &QSlider::sliderMoved, this, [this](int ms) {
-        if (m_player)
-            m_player->setPosition(ms);
+        post([ms](SoundEngine *e) { e->setPosition(ms); });
     });
+    updateButtons();
     applyGeometry();
 }
 
 MediaPlayerControl::~MediaPlayerControl()
 {
-    if (m_player)
-        m_player->stop();
+    // The engine goes on its own thread, which then ends; neither is waited for.
+    if (m_engine) {
+        m_engine->deleteLater();
+        m_thread->quit();
+    }
 }
 
-void MediaPlayerControl::ensurePlayer()
+void MediaPlayerControl::post(std::function<void(SoundEngine *)> call)
 {
-    if (m_player)
+    if (!m_engine)
         return;
-    // Made on first use: a window that is never finished never pays for the media framework.
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_audio->setVolume(m_volume / 100.0f);
-    m_player->setAudioOutput(m_audio);
-    QObject::connect(m_player, &QMediaPlayer::durationChanged, m_position, [this](qint64 d) { m_position->setRange(0, int(d)); });
-    QObject::connect(m_player, &QMediaPlayer::positionChanged, m_position, [this](qint64 p) {
-        if (!m_position->isSliderDown())
-            m_position->setValue(int(p));
-    });
-    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { updateButtons(); });
+    auto *thread = static_cast<SoundThread *>(m_thread);
+    ++thread->calls;
+    QMetaObject::invokeMethod(m_engine, [engine = m_engine, thread, call = std::move(call)] {
+        call(engine);
+        --thread->calls;
+    }, Qt::QueuedConnection);
+}
+
+void MediaPlayerControl::setState(State s, const QString &reason)
+{
+    m_state = s;
+    if (s != State::Opening)
+        m_answerWait.stop();
+    m_reason->setText(reason);
+    updateButtons();
 }
 
 void MediaPlayerControl::updateButtons()
 {
-    const bool playing = m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
-    m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    m_play->setToolTip(playing ? QObject::tr("Pause") : QObject::tr("Play"));
+    const bool ready = m_state == State::Ready;
+    const bool unavailable = m_state == State::Unavailable;
+    m_play->setEnabled(ready);
+    m_stop->setEnabled(ready);
+    m_position->setEnabled(ready);
+    m_position->setVisible(!unavailable);
+    m_reason->setVisible(unavailable);
+    m_play->setIcon(style()->standardIcon(m_playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_play->setToolTip(unavailable ? m_reason->text()
+                       : m_state == State::Opening ? QObject::tr("Opening the sound output")
+                       : m_playing ? QObject::tr("Pause") : QObject::tr("Play"));
 }
 
 void MediaPlayerControl::setUrl(const QString &path)
 {
     m_url = path;
-    ensurePlayer();
-    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
-    if (m_autoStart && !path.isEmpty())
-        m_player->play();
+    if (path.isEmpty())
+        return;
+    if (!m_engine) {
+        const SoundEngineFactory &make = engineFactory();
+        m_engine = make ? make() : new MultimediaSound;
+        m_thread = startSoundThread();
+        m_engine->moveToThread(m_thread);
+        QObject::connect(m_engine, &SoundEngine::opened, this, [this](const QString &reason) {
+            setState(reason.isEmpty() ? State::Ready : State::Unavailable, reason);
+            if (reason.isEmpty() && m_autoStart)
+                post([](SoundEngine *e) { e->play(); });
+        });
+        QObject::connect(m_engine, &SoundEngine::durationChanged, this, [this](qint64 d) { m_position->setRange(0, int(d)); });
+        QObject::connect(m_engine, &SoundEngine::positionChanged, this, [this](qint64 p) {
+            if (!m_position->isSliderDown())
+                m_position->setValue(int(p));
+        });
+        QObject::connect(m_engine, &SoundEngine::playingChanged, this, [this](bool playing) {
+            m_playing = playing;
+            updateButtons();
+        });
+    }
+    if (m_state != State::Ready)
+        setState(State::Opening);
+    m_answerWait.start();
+    const QUrl file = QUrl::fromLocalFile(path);
+    const float volume = m_volume / 100.0f;
+    post([file, volume](SoundEngine *e) { e->open(file, volume); });
 }
 
 }  // namespace forms

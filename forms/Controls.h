@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
-class QMediaPlayer;
-class QAudioOutput;
 class QSlider;
+class QThread;
 class QToolButton;
 
 namespace forms {
@@ -147,29 +147,73 @@ private:
     QTimer m_timer;
 };
 
+// The sound behind a media player bar: an audio output and the file loaded into it. Each engine works
+// on a thread of its own, so a sound system that hangs (opening an output can block for many seconds,
+// or for ever) holds up that thread alone, never a window. The bar reaches its engine only by queued
+// calls and hears from it only by its signals.
+class SoundEngine : public QObject {
+    Q_OBJECT
+public:
+    // Called on the engine's thread; each may take as long as the sound system does.
+    virtual void open(const QUrl &file, float volume) = 0;  // answers with opened()
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void setVolume(float volume) = 0;
+    virtual void setPosition(qint64 ms) = 0;
+signals:
+    // The output is open and the file given to it; or, in `reason`, a few words on why nothing can play.
+    void opened(const QString &reason);
+    void durationChanged(qint64 ms);
+    void positionChanged(qint64 ms);
+    void playingChanged(bool playing);
+};
+
+// Makes the engine of each player that is given a file. It is called on the window's thread and must
+// not touch the sound system: the engine's work starts on its own thread. Empty: the engine that plays
+// through Qt Multimedia.
+using SoundEngineFactory = std::function<SoundEngine *()>;
+void setSoundEngineFactory(SoundEngineFactory make);
+
 class MediaPlayerControl : public QWidget, public Control {
 public:
     MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent);
     ~MediaPlayerControl() override;
     QWidget *widget() override { return this; }
     QString url() const { return m_url; }
-    // Loads the file named; playback waits for the learner unless autoStart is set.
+    // Hands the file to the sound engine and returns at once; playback waits for the learner unless
+    // autoStart is set.
     void setUrl(const QString &path);
     int volume() const { return m_volume; }
     bool autoStart() const { return m_autoStart; }
-    QMediaPlayer *player() const { return m_player; }
     QString uiMode() const { return m_uiMode; }
+
+    // What the bar has heard from its engine: the output is open; the sound plays; why nothing can
+    // play (empty while the output opens or once it is open).
+    bool canPlay() const { return m_state == State::Ready; }
+    bool isPlaying() const { return m_playing; }
+    QString reason() const { return m_state == State::Unavailable ? m_reason->text() : QString(); }
+    QToolButton *playButton() const { return m_play; }
+    // How long the bar waits for an output before it says that the sound system does not answer.
+    static constexpr int answerWaitMs = 2000;
+
 private:
-    void ensurePlayer();
+    enum class State { Idle, Opening, Ready, Unavailable };
+    void post(std::function<void(SoundEngine *)> call);
+    void setState(State s, const QString &reason = {});
     void updateButtons();
     QString m_url;
     int m_volume = 50;
     bool m_autoStart = true;
     QString m_uiMode;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
+    State m_state = State::Idle;
+    bool m_playing = false;
+    SoundEngine *m_engine = nullptr;  // lives on m_thread
+    QThread *m_thread = nullptr;
+    QTimer m_answerWait;
     QToolButton *m_play, *m_stop;
     QSlider *m_position, *m_volumeSlider;
+    QLabel *m_reason;
 };
 
 }  // namespace forms

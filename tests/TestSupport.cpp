@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMutex>
 #include <QTest>
 
 namespace testsupport {
@@ -63,8 +64,49 @@ void showAndWait(QWidget *w)
     if (!QTest::qWaitForWindowExposed(w))
         qWarning("window not exposed");
     w->activateWindow();
-    QTest::qWaitForWindowActive(w, 1000);
+    // Not every platform activates windows: what matters is only that it had the chance.
+    (void)QTest::qWaitForWindowActive(w, 1000);
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+QMutex soundLogLock;
+QStringList soundLog;
+
+void noteSound(const QString &call)
+{
+    QMutexLocker lock(&soundLogLock);
+    soundLog << call;
+}
+
+class SilentSound final : public forms::SoundEngine {
+public:
+    void open(const QUrl &file, float volume) override
+    {
+        noteSound(QStringLiteral("open %1 at %2%").arg(file.toString()).arg(qRound(volume * 100)));
+        emit opened(QString());
+    }
+    void play() override { noteSound(QStringLiteral("play")); emit playingChanged(true); }
+    void pause() override { noteSound(QStringLiteral("pause")); emit playingChanged(false); }
+    void stop() override { noteSound(QStringLiteral("stop")); emit playingChanged(false); }
+    void setVolume(float volume) override { noteSound(QStringLiteral("volume %1%").arg(qRound(volume * 100))); }
+    void setPosition(qint64 ms) override { noteSound(QStringLiteral("position %1").arg(ms)); }
+};
+
+[[maybe_unused]] const bool silentFromTheStart = (useSilentSound(), true);
+
+}  // namespace
+
+void useSilentSound()
+{
+    forms::setSoundEngineFactory([] { return new SilentSound; });
+}
+
+QStringList takeSoundCalls()
+{
+    QMutexLocker lock(&soundLogLock);
+    return std::exchange(soundLog, {});
 }
 
 }  // namespace testsupport

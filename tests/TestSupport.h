@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -25,5 +26,12 @@ void pressEnter(QWidget *box);
 QColor pixelAt(QWidget *window, QPoint p);
 // Shows a window and waits until it is exposed (and active, where the platform activates windows).
 void showAndWait(QWidget *w);
+
+// The sound of every test program, set before any test runs: an output that opens at once and plays
+// nothing, so no test reaches the machine's sound system. It notes each call it gets ("open <url> at <percent>%",
+// "play", "pause", "stop", "volume <percent>%", "position <ms>"). A test that installs another engine puts
+// this one back with useSilentSound().
+void useSilentSound();
+QStringList takeSoundCalls();  // the calls noted since the last take, oldest first
 
 }  // namespace testsupport

@@ -5,15 +5,81 @@
 #include "worksheet/WorksheetController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace forms;
 using worksheet::WorksheetController;
+
+// A sound system that never comes back from opening an output.
+class HangingSound final : public SoundEngine {
+public:
+    static inline QSemaphore *entered = new QSemaphore;  // never freed: stuck threads outlive the tests
+    void open(const QUrl &, float) override
+    {
+        entered->release();
+        QSemaphore never;
+        never.acquire();
+    }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void setVolume(float) override {}
+    void setPosition(qint64) override {}
+};
+
+// A sound system that answers at once: no output, for the reason given.
+class AnsweringSound final : public SoundEngine {
+public:
+    explicit AnsweringSound(QString reason) : m_reason(std::move(reason)) {}
+    void open(const QUrl &, float) override { emit opened(m_reason); }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void setVolume(float) override {}
+    void setPosition(qint64) override {}
+private:
+    QString m_reason;
+};
+
+// Ends the test program when the window's thread does not come back within the time given: a window
+// that waits for ever would otherwise only show as a test that never ends.
+class Watchdog {
+public:
+    explicit Watchdog(int ms)
+        : m_thread([this, ms] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_finished; }))
+                  qFatal("the window's thread did not come back within %d ms", ms);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 class WorksheetTest : public QObject {
     Q_OBJECT
@@ -162,13 +228,11 @@ private slots:
         FormWindow *w = open();
         auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
         QVERIFY(player->isHidden());
+        testsupport::takeSoundCalls();
         testsupport::typeAndEnter(box(w, 0), "three");
         QVERIFY(player->shown());
         QVERIFY(player->isVisible());
         QCOMPARE(player->url(), QDir::toNativeSeparators(folder.path() + "/mp3/F01.mp3"));
-        QVERIFY(player->player());
-        QCOMPARE(player->player()->source(), QUrl::fromLocalFile(folder.path() + "/mp3/F01.mp3"));
-        QVERIFY(player->player()->playbackState() != QMediaPlayer::PlayingState);
         QCOMPARE(player->volume(), 51);
         QVERIFY(!player->autoStart());
         QVERIFY(box(w, 0)->isLocked());
@@ -179,6 +243,145 @@ private slots:
             QVERIFY(!box(w, i)->isLocked());
             QVERIFY(mark(w, i).isEmpty());
         }
+        // The sound engine gets the file at the player's volume; nothing plays until the learner asks.
+        QTRY_VERIFY(player->canPlay());
+        QCOMPARE(testsupport::takeSoundCalls(),
+                 QStringList{"open " + QUrl::fromLocalFile(folder.path() + "/mp3/F01.mp3").toString() + " at 51%"});
+        QVERIFY(!player->isPlaying());
+        QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        QTRY_VERIFY(player->isPlaying());
+        QCOMPARE(testsupport::takeSoundCalls(), QStringList{"play"});
+    }
+
+    // A sound system that never comes back from opening an output: the sheet is finished all the same,
+    // in the same turn, and the program goes on taking input, in this window and in others.
+    void finishingWhileTheSoundSystemHangs_data()
+    {
+        QTest::addColumn<bool>("lockFirst");
+        QTest::newRow("sound first") << false;
+        QTest::newRow("lock first") << true;
+    }
+    void finishingWhileTheSoundSystemHangs()
+    {
+        QFETCH(bool, lockFirst);
+        testsupport::writeFile(folder.path() + "/mp3/F01.mp3", QByteArray(64, '\0'));
+        writeKey("three\r\nParis\r\n");
+        forms::setSoundEngineFactory([] { return new HangingSound; });
+        const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+        worksheet::WorksheetOptions o;
+        o.lockBeforeSound = lockFirst;
+        FormWindow *w = open(o);
+        FormWindow *other = open(o);
+        testsupport::typeAndEnter(box(w, 0), "three");
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Watchdog dog(5000);
+            testsupport::typeAndEnter(box(w, 1), "Paris");
+        }
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 2, Wrong Ans = 0"));
+        QCOMPARE(mark(w, 1), QStringLiteral("right-mark"));
+        QVERIFY(box(w, 0)->isLocked() && box(w, 1)->isLocked());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
+        auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
+        QVERIFY(player->isVisible());
+        QVERIFY(!player->playButton()->isEnabled());
+        QVERIFY(HangingSound::entered->tryAcquire(1, 5000));  // the engine is stuck in its call now
+
+        // The other window judges an answer; this one's timer ticks; the bar says why nothing plays.
+        testsupport::typeAndEnter(box(other, 0), "thre");
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(box(other, 0)->text(), QStringLiteral("three"));
+        const qint16 before = state(w).elapsedSeconds();
+        w->get<TimerControl>("Timer1")->tick();
+        QCOMPARE(state(w).elapsedSeconds(), qint16(before + 1));
+        QTRY_COMPARE_WITH_TIMEOUT(player->reason(), QStringLiteral("Sound output not answering"),
+                                  MediaPlayerControl::answerWaitMs + 2000);
+        QVERIFY(!player->playButton()->isEnabled());
+
+        // Closing the window leaves the stuck thread behind without waiting for it.
+        clock.restart();
+        {
+            Watchdog dog(5000);
+            delete w;
+        }
+        QVERIFY(clock.elapsed() < 1000);
+
+        // So does ending the program: the same steps in a test program of its own, which must end.
+        if (qEnvironmentVariableIsSet("LEXI_SOUND_CHILD"))
+            return;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LEXI_SOUND_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("finishingWhileTheSoundSystemHangs:") + QTest::currentDataTag()});
+        const bool ended = child.waitForFinished(60000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, "the test program did not end while its sound thread was stuck");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+    }
+
+    void noSoundOutputIsSaidOnTheBar()
+    {
+        testsupport::writeFile(folder.path() + "/mp3/F01.mp3", QByteArray(64, '\0'));
+        writeKey("three\r\n");
+        forms::setSoundEngineFactory([] { return new AnsweringSound(QStringLiteral("No sound output")); });
+        const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+        FormWindow *w = open();
+        testsupport::typeAndEnter(box(w, 0), "three");
+        auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
+        QTRY_COMPARE(player->reason(), QStringLiteral("No sound output"));
+        QVERIFY(player->isVisible());
+        QVERIFY(!player->playButton()->isEnabled());
+        QCOMPARE(player->playButton()->toolTip(), QStringLiteral("No sound output"));
+        QVERIFY(player->findChild<QLabel *>()->isVisible());
+        QVERIFY(box(w, 0)->isLocked());
+    }
+
+    // Each answer shows in full up to 1,000 characters, then cut with an ellipsis; the check compares
+    // whole answers, and the box then holds as much of the expected answer as it can.
+    void longAnswersAreCutInTheMessage_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString a1000(1000, 'a'), b1000(1000, 'b'), cut = QString(QChar(0x2026));
+        QTest::newRow("0 characters") << "" << "b" << "Wrong! answer is \r\n\r\nYou wrote \r\nb";
+        QTest::newRow("1 character") << "a" << "" << "Wrong! answer is \r\na\r\nYou wrote \r\n";
+        QTest::newRow("1,000 characters") << a1000 << b1000
+                                          << "Wrong! answer is \r\n" + a1000 + "\r\nYou wrote \r\n" + b1000;
+        QTest::newRow("1,001 characters") << a1000 + "x" << b1000 + "y"
+                                          << "Wrong! answer is \r\n" + a1000 + cut + "\r\nYou wrote \r\n" + b1000 + cut;
+        QTest::newRow("1,001 against its first 1,000") << a1000 + "a" << a1000
+                                                       << "Wrong! answer is \r\n" + a1000 + cut + "\r\nYou wrote \r\n" + a1000;
+        QTest::newRow("8 MB") << QString(8 << 20, 'a') << QString(32767, 'b')
+                              << "Wrong! answer is \r\n" + a1000 + cut + "\r\nYou wrote \r\n" + b1000 + cut;
+    }
+    void longAnswersAreCutInTheMessage()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        writeKey("\"" + expected.toLatin1() + "\"\r\n");
+        FormWindow *w = open();
+        QCOMPARE(state(w).expectedAnswer(0).size(), expected.size());
+        box(w, 0)->setText(typed);
+        QCOMPARE(box(w, 0)->text(), typed);
+        QElapsedTimer clock;
+        clock.start();
+        testsupport::pressEnter(box(w, 0));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(desk->messages.size(), 1);
+        QCOMPARE(desk->messages[0].text, message);
+        QCOMPARE(box(w, 0)->text(), expected.left(box(w, 0)->maxLength()));
+        QCOMPARE(mark(w, 0), QStringLiteral("wrong-mark"));
     }
 
     void fewerFieldsThanBoxes()
