@@ -19,6 +19,25 @@ QString messageTitle() { return QStringLiteral("Lexiwell : Marrowby"); }
 QString programTitle() { return title; }
 void setProgramTitle(const QString &t) { title = t; }
 
+// The wrong-answer message shows each answer in full up to this many characters, then cut with an
+// ellipsis: a message box holds a few lines, not megabytes. The check itself compares whole answers.
+static QString shownAnswer(const QString &answer)
+{
+    constexpr qsizetype shownLength = 1000;
+    if (answer.size() <= shownLength)
+        return answer;
+    qsizetype cut = shownLength;
+    if (answer.at(cut - 1).isHighSurrogate())  // never half a character
+        --cut;
+    return answer.left(cut) + QChar(0x2026);
+}
+
+static QString wrongAnswerMessage(const QString &expected, const QString &typed)
+{
+    return QStringLiteral("Wrong! answer is \r\n") + shownAnswer(expected) + QStringLiteral("\r\nYou wrote \r\n")
+        + shownAnswer(typed);
+}
+
 int answerBoxCount(const FormWindow &w)
 {
     int n = 0;
@@ -111,9 +130,7 @@ void WorksheetController::text1KeyPress(FormWindow &w, int, int keyAscii)
         if (auto *right = w.get<forms::ImageControl>(m_options.rightMark); slot && right)
             slot->setPicture(right->picture(), right->pictureId());
     } else {
-        platform::desktop().messageBox(&w,
-            QStringLiteral("Wrong! answer is \r\n") + expected + QStringLiteral("\r\nYou wrote \r\n") + typed,
-            messageTitle());
+        platform::desktop().messageBox(&w, wrongAnswerMessage(expected, typed), messageTitle());
         b->setBackColor(wrongBack);
         b->setText(expected);
         b->setCursorPosition(0);
