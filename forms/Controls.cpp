@@ -505,6 +505,7 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     m_position->setToolTip(QObject::tr("Position"));
     m_reason = new QLabel(this);
     m_reason->setTextFormat(Qt::PlainText);
+    m_reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never squeezes the volume
     m_reason->hide();
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setRange(0, 100);
@@ -522,7 +523,7 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     m_answerWait.setSingleShot(true);
     m_answerWait.setInterval(answerWaitMs);
     QObject::connect(&m_answerWait, &QTimer::timeout, this,
-                     [this] { setState(State::Unavailable, QObject::tr("Sound output not answering")); });
+                     [this] { setState(State::Unavailable, QObject::tr("Sound not ready")); });
     QObject::connect(m_play, &QToolButton::clicked, this, [this] {
         if (m_playing)
             post([](SoundEngine *e) { e->pause(); });

@@ -8,8 +8,10 @@ build=$(pwd)/build-asan
 mkdir -p "$build"
 # Leaks are looked for, except those of the sound and media libraries that Qt's media player loads
 # (sound server client, GStreamer, FFmpeg and the network libraries FFmpeg brings): they leave a few
-# blocks behind, more or fewer from run to run, whatever the program does.
+# blocks behind, more or fewer from run to run, whatever the program does. Likewise the D-Bus client
+# library, which Qt's desktop integration opens at start-up: it keeps one 1,032-byte block it never frees.
 cat >"$build/lsan.supp" <<'SUPP'
+leak:libdbus-1.so
 leak:libpulse.so
 leak:libglib-2.0.so
 leak:libgst

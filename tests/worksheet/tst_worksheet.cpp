@@ -297,7 +297,7 @@ private slots:
         const qint16 before = state(w).elapsedSeconds();
         w->get<TimerControl>("Timer1")->tick();
         QCOMPARE(state(w).elapsedSeconds(), qint16(before + 1));
-        QTRY_COMPARE_WITH_TIMEOUT(player->reason(), QStringLiteral("Sound output not answering"),
+        QTRY_COMPARE_WITH_TIMEOUT(player->reason(), QStringLiteral("Sound not ready"),
                                   MediaPlayerControl::answerWaitMs + 2000);
         QVERIFY(!player->playButton()->isEnabled());
 
