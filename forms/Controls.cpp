@@ -545,17 +545,17 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
 MediaPlayerControl::~MediaPlayerControl()
 {
     // The engine goes on its own thread, which then ends; neither is waited for.
-    if (m_engine) {
+    if (m_engine)
         m_engine->deleteLater();
+    if (m_thread)
         m_thread->quit();
-    }
 }
 
 void MediaPlayerControl::post(std::function<void(SoundEngine *)> call)
 {
-    if (!m_engine)
+    if (!m_engine || !m_thread)
         return;
-    auto *thread = static_cast<SoundThread *>(m_thread);
+    auto *thread = static_cast<SoundThread *>(m_thread.data());
     ++thread->calls;
     QMetaObject::invokeMethod(m_engine, [engine = m_engine, thread, call = std::move(call)] {
         call(engine);

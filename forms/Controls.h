@@ -209,7 +209,7 @@ private:
     State m_state = State::Idle;
     bool m_playing = false;
     SoundEngine *m_engine = nullptr;  // lives on m_thread
-    QThread *m_thread = nullptr;
+    QPointer<QThread> m_thread;  // gone once the application object is
     QTimer m_answerWait;
     QToolButton *m_play, *m_stop;
     QSlider *m_position, *m_volumeSlider;
