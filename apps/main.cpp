@@ -10,10 +10,10 @@ int main(int argc, char **argv)
     QStringList problems;
     forms::FormWindow *index = lexindex::startProgram(LEXIWELL_PART, forms::FormRegistry::instance(), &problems);
     if (!problems.isEmpty())
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+        QMessageBox::warning(nullptr, lexindex::partValues(LEXIWELL_PART).programTitle,
                              QStringLiteral("Some windows of this program cannot be built:\n") + problems.join(QLatin1Char('\n')));
     if (!index) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QStringLiteral("The index window of this program is missing."));
+        QMessageBox::critical(nullptr, lexindex::partValues(LEXIWELL_PART).programTitle, QStringLiteral("The index window of this program is missing."));
         return 1;
     }
     return app.exec();

@@ -218,6 +218,26 @@ struct Reader {
         return out;
     }
 
+    void readHandler(const QJsonObject &o, HandlerOptions &out, const QString &where)
+    {
+        const QJsonValue v = o.value(QLatin1String("handler"));
+        if (v.isUndefined())
+            return;
+        if (!v.isObject()) {
+            error(where, QStringLiteral("'handler' must be an object"));
+            return;
+        }
+        const QJsonObject h = v.toObject();
+        static const QSet<QString> known = {"markSlots", "rightMark", "wrongMark", "lockBeforeSound"};
+        for (auto it = h.begin(); it != h.end(); ++it)
+            if (!known.contains(it.key()))
+                error(where, QStringLiteral("handler: unknown field '%1'").arg(it.key()));
+        for (auto [key, field] : {std::pair{"markSlots", &out.markSlots}, {"rightMark", &out.rightMark}, {"wrongMark", &out.wrongMark}})
+            if (readString(h, key, *field, where) && field->isEmpty())
+                error(where, QStringLiteral("handler: '%1' must name a control").arg(key));
+        readBool(h, "lockBeforeSound", out.lockBeforeSound, where);
+    }
+
     std::optional<ControlDef> readControl(const QJsonValue &value, int position)
     {
         const QString anon = QStringLiteral("control #%1").arg(position);
@@ -348,7 +368,7 @@ ReadResult readDefinition(const QByteArray &json, const QString &fileName)
     const QJsonObject o = doc.object();
     FormDef def;
     def.file = fileName;
-    static const QSet<QString> known = {"form", "caption", "clientWidth", "clientHeight", "backColor", "windowState", "maxButton", "font", "events", "controls"};
+    static const QSet<QString> known = {"form", "caption", "clientWidth", "clientHeight", "backColor", "windowState", "maxButton", "font", "events", "handler", "controls"};
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!known.contains(it.key()))
             r.error(QStringLiteral("window"), QStringLiteral("unknown field '%1'").arg(it.key()));
@@ -370,6 +390,7 @@ ReadResult readDefinition(const QByteArray &json, const QString &fileName)
     if (auto f = r.readFont(o, def.form))
         def.font = *f;
     def.events = r.readEvents(o, def.form, {"Load", "Activate", "Resize"});
+    r.readHandler(o, def.handler, def.form);
     const QJsonValue controls = o.value(QLatin1String("controls"));
     if (!controls.isArray()) {
         r.error(def.form, QStringLiteral("'controls' must be a list"));

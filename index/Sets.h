@@ -6,7 +6,7 @@
 namespace lexindex {
 
 // The handlers of every window of a part: the index window's, or the worksheet window's with the
-// options of the few windows that need them.
+// options its definition gives.
 forms::ControllerFactory controllerFactory(int part, const forms::FormRegistry &registry);
 
 // Registers the set of a part (its worksheet windows and its index window) with their handlers.

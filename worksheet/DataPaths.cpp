@@ -53,13 +53,22 @@ QString resolveCaseInsensitive(const QString &path)
     return current;
 }
 
-QString dataPath(const QString &relative)
+QString joinProgramPath(const QString &folder, const QString &relative)
 {
+    QString path = folder;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString path = programFolder() + rel;
-    path.replace(QStringLiteral("//"), QStringLiteral("/"));
-    return QDir::toNativeSeparators(resolveCaseInsensitive(path));
+    // A folder that is a root ("C:/", "/") ends in the separator that the relative part begins with:
+    // one of the two goes. Nothing else is touched, so a network path keeps its leading "//".
+    if (path.endsWith(QLatin1Char('/')) && rel.startsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path + rel;
+}
+
+QString dataPath(const QString &relative)
+{
+    return QDir::toNativeSeparators(resolveCaseInsensitive(joinProgramPath(programFolder(), relative)));
 }
 
 QString worksheetKey(const QString &caption) { return caption.left(3); }

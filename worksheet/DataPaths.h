@@ -11,6 +11,8 @@ void setProgramFolder(const QString &folder);  // tests and tools; empty restore
 // The program folder followed by a relative text such as "\txt\P32.txt", its backslashes turned into
 // the platform's separator. Where the exact name is missing, a name differing only in letter case is taken.
 QString dataPath(const QString &relative);
+// The folder and the relative text joined, both with "/" separators.
+QString joinProgramPath(const QString &folder, const QString &relative);
 QString resolveCaseInsensitive(const QString &path);
 
 // The first three characters of a caption (fewer if it is shorter).

@@ -11,13 +11,10 @@ namespace worksheet {
 using forms::FormWindow;
 
 namespace {
-QString title = QStringLiteral("Lexiwell");
 constexpr forms::ColorValue wrongBack{0x00C0C0FFu};
 }  // namespace
 
 QString messageTitle() { return QStringLiteral("Lexiwell : Marrowby"); }
-QString programTitle() { return title; }
-void setProgramTitle(const QString &t) { title = t; }
 
 // The wrong-answer message shows each answer in full up to this many characters, then cut with an
 // ellipsis: a message box holds a few lines, not megabytes. The check itself compares whole answers.
@@ -66,7 +63,7 @@ void WorksheetController::formLoad(FormWindow &w)
         platform::desktop().messageBox(nullptr,
             QStringLiteral("The worksheet \"%1\" cannot be opened: its answer key file %2 is missing or cannot be read.")
                 .arg(w.caption(), QDir::toNativeSeparators(path)),
-            programTitle());
+            m_programTitle);
         w.refuseShow();
         return;
     }
@@ -83,7 +80,7 @@ void WorksheetController::formLoad(FormWindow &w)
             QStringLiteral("The answer key file %1 holds more answers than the worksheet \"%2\" has answer boxes (%3). "
                            "Only the first %3 answers are used.")
                 .arg(QDir::toNativeSeparators(path), w.caption()).arg(boxes),
-            programTitle());
+            m_programTitle);
     }
     for (int i = 0; i < m_answerCount; ++i)
         if (auto *b = box(w, i))

@@ -8,21 +8,17 @@
 
 namespace worksheet {
 
-struct WorksheetOptions {
-    QString markSlots = QStringLiteral("Image5");  // the control array of mark slots
-    QString rightMark = QStringLiteral("Image6");  // hidden holder of the right mark
-    QString wrongMark = QStringLiteral("Image7");  // hidden holder of the wrong mark
-    bool lockBeforeSound = false;                  // lock the sheet before looking for the completion sound
-};
+// The options a window's definition gives its handlers.
+using WorksheetOptions = forms::HandlerOptions;
 
-// The wrong-answer message's title, and the title of the program's own messages.
+// The wrong-answer message's title.
 QString messageTitle();
-QString programTitle();
-void setProgramTitle(const QString &title);
 
 class WorksheetController : public forms::FormController {
 public:
-    explicit WorksheetController(WorksheetOptions options = {}) : m_options(std::move(options)) {}
+    // `programTitle` titles the program's own messages (a missing answer key file and the like).
+    WorksheetController(WorksheetOptions options, QString programTitle)
+        : m_options(std::move(options)), m_programTitle(std::move(programTitle)) {}
 
     void formLoad(forms::FormWindow &w) override;
     void keyPress(forms::FormWindow &w, const QString &control, int index, int &keyAscii) override;
@@ -48,6 +44,7 @@ private:
     void finish(forms::FormWindow &w);
     void lookUpSound(forms::FormWindow &w);
     WorksheetOptions m_options;
+    QString m_programTitle;
     QString m_key;
     qint16 m_currentBox = 0;
     qint16 m_elapsed = 0;

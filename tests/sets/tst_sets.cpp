@@ -244,6 +244,20 @@ private slots:
         QCOMPARE(state(w).currentBox(), qint16(1));
     }
 
+    void eachProgramTitlesItsOwnMessages()
+    {
+        // Both sets are registered in this process; each worksheet still speaks for its own program.
+        QTemporaryDir empty;
+        worksheet::setProgramFolder(empty.path());
+        for (int part : {1, 2}) {
+            FormWindow *w = registryOf(part).create("Form2");
+            QVERIFY(w && w->showRefused());
+            QCOMPARE(desk->messages.size(), 1);
+            QCOMPARE(desk->messages.takeFirst().title, lexindex::partValues(part).programTitle);
+            delete w;
+        }
+    }
+
     void alphabetSheetMarksBelowItsBoxes()
     {
         FormWindow *w = openShown(1, "Form2");

@@ -82,6 +82,28 @@ private slots:
         QCOMPARE(worksheetKey(caption), key);
     }
 
+    void dataPathsJoinTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("drive root") << "C:/" << "C:/txt/P32.txt";
+        QTest::newRow("drive root, backslash") << "C:\\" << "C:/txt/P32.txt";
+        QTest::newRow("root") << "/" << "/txt/P32.txt";
+        QTest::newRow("network path") << "//server/share/Lexiwell" << "//server/share/Lexiwell/txt/P32.txt";
+        QTest::newRow("network path, backslashes") << "\\\\server\\share\\Lexiwell\\" << "//server/share/Lexiwell/txt/P32.txt";
+        QTest::newRow("network share itself") << "//server/share/" << "//server/share/txt/P32.txt";
+        QTest::newRow("folder") << "C:/Program Files/Lexiwell" << "C:/Program Files/Lexiwell/txt/P32.txt";
+        QTest::newRow("folder, trailing separator") << "/opt/lexiwell/" << "/opt/lexiwell/txt/P32.txt";
+    }
+    void dataPathsJoinTheProgramFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        setProgramFolder(folder);
+        QCOMPARE(answerKeyPath(QStringLiteral("P32")), QDir::toNativeSeparators(path));
+        setProgramFolder({});
+    }
+
     void dataPathsTakeAnyLetterCase()
     {
         QTemporaryDir dir;

@@ -94,7 +94,7 @@ class WorksheetTest : public QObject {
     FormWindow *open(worksheet::WorksheetOptions options = {})
     {
         FormRegistry r;
-        r.add(def, QStringLiteral("part2"), [options](const FormDef &) { return new WorksheetController(options); });
+        r.add(def, QStringLiteral("part2"), [options](const FormDef &) { return new WorksheetController(options, QStringLiteral("Lexiwell Part 2")); });
         FormWindow *w = r.create(QStringLiteral("Form2"));
         if (w && !w->showRefused())
             testsupport::showAndWait(w);
@@ -426,7 +426,7 @@ private slots:
         QVERIFY(w->showRefused());
         QVERIFY(!w->isVisible());
         QCOMPARE(desk->messages.size(), 1);
-        QCOMPARE(desk->messages[0].title, QStringLiteral("Lexiwell"));
+        QCOMPARE(desk->messages[0].title, QStringLiteral("Lexiwell Part 2"));  // the title it was handed
         QVERIFY(desk->messages[0].text.contains(QDir::toNativeSeparators(folder.path() + "/txt/F01.txt")));
         delete w;
     }
