@@ -199,6 +199,11 @@ TextBoxControl::TextBoxControl(FormWindow *form, const ControlDef &def, QWidget 
     setFocusPolicy(Qt::StrongFocus);
     setAlignment(horizontalAlignment(def.alignment) | Qt::AlignVCenter);
     setTextMargins(1, 0, 1, 0);
+    // A disabled box draws its text in a grey dark enough to read on white, on the grey of a disabled
+    // box and on the light red of a wrong answer; its background keeps the disabled look.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, disabledTextColor());
+    setPalette(pal);
     applyGeometry();
 }
 
@@ -223,6 +228,12 @@ bool TextBoxControl::showsWhole(const QString &text) const
 
 void TextBoxControl::keyPressEvent(QKeyEvent *event)
 {
+    // Alt with a key is an access-key chord, never typing (AltGr arrives as Ctrl+Alt or as its own
+    // modifier and still types).
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
     const QString text = event->text();
     int code = 0;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -258,6 +269,30 @@ ButtonControl::ButtonControl(FormWindow *form, const ControlDef &def, QWidget *p
     setFocusPolicy(Qt::StrongFocus);
     applyGeometry();
     QObject::connect(this, &QPushButton::clicked, this, [this] { m_form->raiseClick(this); });
+}
+
+void ButtonControl::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as the space bar does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void ButtonControl::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus mark: a dotted rectangle in the caption's colour just inside the button's edge.
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::ButtonText), 0);
+    pen.setDashPattern({1, 1});
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(3, 3, -4, -4));
 }
 
 // ---- Image ------------------------------------------------------------------------------------
@@ -334,10 +369,20 @@ void ListControl::addLine(const QString &text)
     m_filling = false;
 }
 
+int ListControl::lineHeightPixels() const
+{
+    // What the item delegate asks of the style for a line of text in the list's font.
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("Xg");
+    return std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height() + spacing());
+}
+
 int ListControl::wholeLineHeightPixels(int pixels) const
 {
     const int frame = 2 * frameWidth();
-    const int line = std::max(1, QFontMetrics(font()).height() + 2);
+    const int line = lineHeightPixels();
     if (pixels <= frame)
         return std::max(0, pixels);
     return frame + ((pixels - frame) / line) * line;
@@ -346,7 +391,8 @@ int ListControl::wholeLineHeightPixels(int pixels) const
 int ListControl::heightTw() const
 {
     // The height the list really has, in twips: whole lines and its border.
-    const int requested = twipsToPixels(m_top + m_height) - twipsToPixels(m_top);
+    // Never more pixels than the twips given allow, whatever the rounding of the edges.
+    const int requested = std::min(twipsToPixels(m_top + m_height) - twipsToPixels(m_top), m_height / 15);
     return wholeLineHeightPixels(requested) * 15;
 }
 

@@ -26,6 +26,9 @@ inline int twipsToPixels(int twips) { return qRound(twips / 15.0); }
 QRect twipsRectToPixels(int left, int top, int width, int height);
 QFont makeFont(const FontSpec &spec);
 QColor resolveColor(ColorValue c, const QPalette &palette);
+// The grey of a disabled box's text: one step darker than the desktop's grey for unavailable text
+// (109,109,109), so that it reads at 4.5:1 also on the grey ground of a disabled box.
+inline QColor disabledTextColor() { return QColor(108, 108, 108); }
 
 class Control {
 public:
@@ -94,6 +97,9 @@ class ButtonControl : public QPushButton, public Control {
 public:
     ButtonControl(FormWindow *form, const ControlDef &def, QWidget *parent);
     QWidget *widget() override { return this; }
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class ImageControl : public QWidget, public Control {
@@ -122,6 +128,8 @@ public:
     // The list shows whole lines only: the height it reports may be below the height it was given.
     int heightTw() const override;
     void setHeightTw(int v) override;
+    // The height of one line as the list draws it, in pixels.
+    int lineHeightPixels() const;
 protected:
     void focusInEvent(QFocusEvent *e) override;
 private:

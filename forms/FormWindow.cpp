@@ -2,7 +2,8 @@
 #include "Pictures.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <QMoveEvent>
+#include <QWindow>
 #include <QResizeEvent>
 #include <QSet>
 #include <algorithm>
@@ -35,17 +36,21 @@ FormWindow::FormWindow(std::shared_ptr<const FormDef> shared, const QString &bun
     if (def.maxButton)
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
+    // The stored client size is also the size that a maximized window is restored to.
     resize(twipsToPixels(def.clientWidth), twipsToPixels(def.clientHeight));
     if (!def.maxButton)
         setFixedSize(size());
-    if (def.maximized) {
-        // Where no window manager maximizes it, the window still takes the whole screen.
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
+    if (def.maximized)
         setWindowState(Qt::WindowMaximized);
-    }
     if (controller)
         controller->setParent(this);
+
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(250);
+    QObject::connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (isVisible() && outerRect() != m_laidOutFor)
+            resizeLater();
+    });
 
     // 2. the controls, in drawing order
     build(m_def->controls, this);
@@ -145,10 +150,10 @@ QList<Control *> FormWindow::tabOrder() const
     return out;
 }
 
-int FormWindow::leftTw() const { return frameGeometry().left() * 15; }
-int FormWindow::topTw() const { return frameGeometry().top() * 15; }
-int FormWindow::widthTw() const { return frameGeometry().width() * 15; }
-int FormWindow::heightTw() const { return frameGeometry().height() * 15; }
+int FormWindow::leftTw() const { return outerRect().left() * 15; }
+int FormWindow::topTw() const { return outerRect().top() * 15; }
+int FormWindow::widthTw() const { return outerRect().width() * 15; }
+int FormWindow::heightTw() const { return outerRect().height() * 15; }
 
 void FormWindow::refresh() { repaint(); }
 
@@ -190,13 +195,50 @@ void FormWindow::raiseTimer(Control *c)
 
 void FormWindow::fireResize()
 {
+    m_laidOutFor = outerRect();
     if (m_controller && m_boundEvents.contains(QStringLiteral("Form.Resize")))
         m_controller->formResize(*this);
+}
+
+void FormWindow::resizeLater()
+{
+    // One run of the handler for the news that the window system has queued: a state change and the
+    // resize that comes with it are one change.
+    if (m_resizePending)
+        return;
+    m_resizePending = true;
+    QMetaObject::invokeMethod(this, &FormWindow::runPendingResize, Qt::QueuedConnection);
+}
+
+void FormWindow::sizeChanged()
+{
+    // A window manager tells a change of size in pieces: the new size first, the window's new place on
+    // the screen after it, and its new border (which moves no window) later still. The handler runs
+    // again when the place follows shortly, and once more if the outer rectangle has changed by the
+    // time the window has settled, so that it last sees the window as the change left it.
+    m_sizeChanged.start();
+    m_settle.start();
+    resizeLater();
+}
+
+void FormWindow::runPendingResize()
+{
+    if (!m_resizePending)
+        return;
+    m_resizePending = false;
+    fireResize();
+}
+
+QRect FormWindow::outerRect() const
+{
+    // The platform window's border is read as the window manager has last told it.
+    return windowHandle() ? windowHandle()->frameGeometry() : frameGeometry();
 }
 
 bool FormWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) {
+        runPendingResize();  // a change of size is told before the activation that follows it
         const bool fire = lastActiveForm != this;
         lastActiveForm = this;
         const bool handled = QWidget::event(e);
@@ -221,14 +263,22 @@ void FormWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     if (m_everShown && isVisible() && e->size() != e->oldSize())
-        fireResize();
+        sizeChanged();
+}
+
+void FormWindow::moveEvent(QMoveEvent *e)
+{
+    QWidget::moveEvent(e);
+    constexpr qint64 placeFollowsWithinMs = 1000;
+    if (m_everShown && isVisible() && e->spontaneous() && m_sizeChanged.isValid() && !m_sizeChanged.hasExpired(placeFollowsWithinMs))
+        resizeLater();
 }
 
 void FormWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && m_everShown)
-        fireResize();
+        sizeChanged();
 }
 
 }  // namespace forms

@@ -3,7 +3,9 @@
 #include "Controls.h"
 #include "Definition.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -69,11 +71,16 @@ protected:
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
     void build(const QList<ControlDef> &defs, QWidget *parent);
     void fireResize();
+    void resizeLater();
+    void sizeChanged();
+    void runPendingResize();
+    QRect outerRect() const;  // on the screen, in pixels
     std::shared_ptr<const FormDef> m_def;
     QString m_bundle;
     QPointer<FormController> m_controller;
@@ -82,6 +89,10 @@ private:
     QSet<QString> m_boundEvents;  // "Name.Event"
     bool m_everShown = false;
     bool m_showRefused = false;
+    bool m_resizePending = false;
+    QElapsedTimer m_sizeChanged;  // since the last change of size or state
+    QTimer m_settle;              // a while after it
+    QRect m_laidOutFor;           // the outer rectangle the Resize handler last ran for
 };
 
 }  // namespace forms

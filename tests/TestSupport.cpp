@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +59,16 @@ void typeAndEnter(QWidget *box, const QString &text)
 }
 
 QColor pixelAt(QWidget *window, QPoint p) { return window->grab().toImage().pixelColor(p); }
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void showAndWait(QWidget *w)
 {

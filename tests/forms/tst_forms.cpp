@@ -140,6 +140,89 @@ private slots:
         QCOMPARE(rec->events, QStringList{"Timer Timer1"});
     }
 
+    void answeredBoxesStayReadable_data()
+    {
+        QTest::addColumn<bool>("lightRed");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<double>("atLeast");
+        QTest::newRow("disabled") << false << true << 4.5;
+        QTest::newRow("disabled, wrong answer") << true << true << 3.0;
+        QTest::newRow("locked, wrong answer") << true << false << 3.0;
+    }
+    void answeredBoxesStayReadable()
+    {
+        QFETCH(bool, lightRed);
+        QFETCH(bool, disabled);
+        QFETCH(double, atLeast);
+        FormWindow *w = build(window(R"(
+            {"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 2700, "height": 375, "tabIndex": 0, "font": {"name": "MS Sans Serif", "size": 12}},
+            {"name": "Text1", "index": 1, "type": "TextBox", "left": 0, "top": 600, "width": 2700, "height": 375, "tabIndex": 1, "font": {"name": "MS Sans Serif", "size": 12}})"));
+        testsupport::showAndWait(w);
+        auto *box = w->get<TextBoxControl>("Text1", 0);
+        box->setText("Wednesday");
+        box->setCursorPosition(0);
+        box->setLocked(true);
+        if (lightRed)
+            box->setBackColor(ColorValue{0x00C0C0FFu});
+        box->setEnabled(!disabled);
+        w->get<TextBoxControl>("Text1", 1)->setFocus();
+        QCoreApplication::processEvents();
+        const QImage img = box->grab().toImage();
+        // The ground right of the text, and the darkest pixel of the text
+        const QColor ground = img.pixelColor(img.width() - 6, img.height() / 2);
+        QColor ink = ground;
+        for (int y = 3; y < img.height() - 3; ++y)
+            for (int x = 3; x < img.width() / 2; ++x)
+                if (qGray(img.pixel(x, y)) < qGray(ink.rgb()))
+                    ink = img.pixelColor(x, y);
+        const double onGround = testsupport::contrastRatio(ink, ground);
+        qInfo("text %s on ground %s: %.2f:1; on white %.2f:1, on light red %.2f:1", qPrintable(ink.name()), qPrintable(ground.name()), onGround,
+              testsupport::contrastRatio(ink, Qt::white), testsupport::contrastRatio(ink, QColor(255, 192, 192)));
+        QVERIFY2(onGround >= atLeast, qPrintable(QString::number(onGround)));
+        QVERIFY(testsupport::contrastRatio(ink, Qt::white) >= 4.5);
+        QVERIFY(testsupport::contrastRatio(ink, QColor(255, 192, 192)) >= 3.0);
+        // The box keeps its look: light red after a wrong answer, otherwise not the white of an open box
+        if (lightRed)
+            QCOMPARE(ground, QColor(255, 192, 192));
+        else
+            QVERIFY(ground != QColor(Qt::white));
+    }
+
+    void keyboardAsOnTheDesktop()
+    {
+        Recorder *rec = nullptr;
+        FormWindow *w = build(window(R"(
+            {"name": "Text1", "index": 0, "type": "TextBox", "left": 0, "top": 0, "width": 900, "height": 300, "tabIndex": 0, "events": ["KeyPress"]},
+            {"name": "Command1", "type": "CommandButton", "left": 1000, "top": 0, "width": 1800, "height": 315, "tabIndex": 1, "caption": "Go on", "font": {"name": "MS Sans Serif", "size": 9.75}, "events": ["Click"]})"), &rec);
+        testsupport::showAndWait(w);
+        // Alt with a letter in a box is a chord, not typing: no character and no KeyPress
+        auto *box = w->get<TextBoxControl>("Text1", 0);
+        box->setFocus();
+        QTest::keyClicks(box, "two");
+        QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(box->text(), QStringLiteral("two"));
+        QCOMPARE(rec->events.filter("KeyPress").size(), 3);
+        // Enter on a focused button presses it, as the space bar does
+        auto *button = w->get<ButtonControl>("Command1");
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus();
+        rec->events.clear();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(rec->events, (QStringList{"Click Command1 -1", "Click Command1 -1", "Click Command1 -1"}));
+        // The focus mark stands out: a line of pixels at 3:1 or more against what was there before,
+        // running along at least half of the button's edges
+        const QImage focused = button->grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (testsupport::contrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0)
+                    ++marked;
+        qInfo("focus mark: %d pixels", marked);
+        QVERIFY2(marked >= (focused.width() + focused.height()) / 2, qPrintable(QString::number(marked)));
+    }
+
     void activateOnlyBetweenTheProgramsOwnWindows()
     {
         Recorder *ra = nullptr, *rb = nullptr;
@@ -178,13 +261,15 @@ private slots:
         QCOMPARE(rec->events, (QStringList{"Click List1 -1", "Click List1 -1"}));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QCOMPARE(rec->events.size(), 3);
+        // The line height the list counts with is the one it draws
+        QCOMPARE(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(), list->lineHeightPixels());
         list->clearLines();
         QCOMPARE(list->listIndex(), -1);
         QCOMPARE(rec->events.size(), 3);
         // Whole lines only: the height it reports is never above the height it was given
         list->setHeightTw(1000);
         QVERIFY(list->heightTw() <= 1000);
-        QVERIFY(list->heightTw() > 1000 - 15 * (QFontMetrics(list->font()).height() + 2));
+        QVERIFY(list->heightTw() > 1000 - 15 * list->lineHeightPixels());
         QCOMPARE(list->heightTw() % 15, 0);
     }
 

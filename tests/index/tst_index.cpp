@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(w->control("Frame1")->topTw(), l->heightTw() + 1680 + 50);
         if (listHeightSet == 5305) {
             l->setHeightTw(5305);
-            QVERIFY(5305 - l->heightTw() < 15 * (QFontMetrics(l->font()).height() + 2 + 1));
+            QVERIFY(5305 - l->heightTw() < 15 * l->lineHeightPixels());
         }
         delete w;
     }
