@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -27,6 +28,13 @@ void QtDesktop::messageBox(QWidget *owner, const QString &text, const QString &t
                     QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    // Wide enough to show its whole title in a caption bar beside an icon and three buttons; a box sized
+    // for a short text alone would have its title cut short.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) + 8 * box.fontMetrics().height();
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     box.raise();

@@ -1,0 +1,233 @@
+// The index and worksheet windows on a real X display under a window manager (run by
+// tests/apps/desktop_windows.sh): the index laid out at its maximized and restored sizes as the layout
+// formulas place it, its list ending on a whole line, and worksheet windows that keep their size.
+// What the window manager reports is read from the X server itself (xwininfo, xprop).
+#include "TestSupport.h"
+#include "index/IndexController.h"
+#include "index/Sets.h"
+#include "worksheet/DataPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+using namespace forms;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The window's outer rectangle as the X server has it: the client's place on the screen and the border
+// that the window manager announces, in pixels.
+QRect outerRectFromX(WId id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    auto number = [&](const char *label) {
+        const auto m = QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -100000;
+    };
+    const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (!m.hasMatch())
+        return {};
+    // left, right, top, bottom
+    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+QString xProperty(WId id, const char *name)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QLatin1String(name)});
+}
+
+// The part of an image control that nothing drawn above it covers, in window pixels.
+QRegion uncovered(FormWindow &w, const QString &name)
+{
+    Control *c = w.control(name);
+    QRegion region(c->widget()->geometry() & w.rect());
+    for (const ControlDef &d : w.definition().controls) {
+        if (d.name == name)
+            break;
+        if (Control *above = w.control(d.name, d.index); above && above->widget() && above->widget()->isVisible())
+            region -= above->widget()->geometry();
+    }
+    return region;
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+    FormRegistry registries[2];
+    std::unique_ptr<platform::ScopedFakeDesktop> desk;
+
+    // Waits until the window manager has finished with the window and the layout has followed it, then
+    // checks every placed control against the formulas, the list against its lines and the screen
+    // against the pictures.
+    void verifyLayout(FormWindow &w, const QString &shot)
+    {
+        auto *list = w.get<ListControl>("List1");
+        Control *image1 = w.control("Image1"), *image2 = w.control("Image2"), *frame = w.control("Frame1");
+        QRect outer;
+        auto expectedImage1 = [&] {
+            outer = outerRectFromX(w.winId());
+            return QPoint((outer.width() + outer.left()) * 15 - image1->widthTw() - 50, (outer.height() + outer.top()) * 15 - image1->heightTw() - 500);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(QPoint(image1->leftTw(), image1->topTw()), expectedImage1(), 3000);
+        const int W = outer.width() * 15, H = outer.height() * 15, L = outer.left() * 15;
+        QCOMPARE(image2->leftTw(), W + L - image2->widthTw() - 50);
+        QCOMPARE(image2->topTw(), w.definition().find("Image2")->top);
+        QCOMPARE(list->widthTw(), std::max(0, W - image2->widthTw() - 800));
+        for (const char *c : {"Frame1", "Command1", "Command2", "Command3"})
+            QCOMPARE(w.control(c)->widthTw(), list->widthTw());
+        const int heightSet = std::max(0, H - list->topTw() - frame->heightTw() - 800);
+        QVERIFY(list->heightTw() <= heightSet);
+        QCOMPARE(frame->topTw(), list->heightTw() + list->topTw() + 50);
+
+        // The list ends on a whole line: no line is cut at its lower edge
+        const int line = list->lineHeightPixels();
+        const int viewport = list->viewport()->height();
+        for (int r = 0; r < list->count(); ++r) {
+            const QRect rect = list->visualItemRect(list->item(r));
+            QCOMPARE(rect.height(), line);
+            if (rect.top() < viewport)
+                QVERIFY2(rect.bottom() < viewport, qPrintable(QStringLiteral("line %1 is cut: %2 to %3 in %4").arg(r).arg(rect.top()).arg(rect.bottom()).arg(viewport)));
+        }
+        QCOMPARE(viewport % line, 0);
+
+        // The screen shows each picture where it was placed
+        QCoreApplication::processEvents();
+        w.repaint();
+        const QImage screen = w.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = w.mapToGlobal(QPoint(0, 0)) - w.screen()->geometry().topLeft();
+        QStringList shown;
+        for (const QString &name : {QStringLiteral("Image1"), QStringLiteral("Image2")}) {
+            auto *img = w.get<ImageControl>(name);
+            const QImage picture = img->picture().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRegion visible = uncovered(w, name);
+            int compared = 0, wrong = 0;
+            for (const QRect &r : visible)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        const QPoint inPicture = QPoint(x, y) - img->geometry().topLeft();
+                        if (!picture.rect().contains(inPicture))
+                            continue;
+                        ++compared;
+                        if (screen.pixel(origin + QPoint(x, y)) != picture.pixel(inPicture))
+                            ++wrong;
+                    }
+            // Placed wholly beyond the window's edge by the formulas, a picture shows nothing
+            QVERIFY2(visible.isEmpty() || compared > 0, qPrintable(name));
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(name).arg(wrong).arg(compared)));
+            shown << QStringLiteral("%1 %2 px").arg(name).arg(compared);
+        }
+        qInfo("%s: outer %d,%d %dx%d px; Image1 at %d,%d, Image2 at %d,%d twips; list %d whole lines of %d px; Frame1 top %d "
+              "twips; on the screen: %s",
+              qPrintable(shot), outer.left(), outer.top(), outer.width(), outer.height(), image1->leftTw(), image1->topTw(),
+              image2->leftTw(), image2->topTw(), viewport / line, line, frame->topTw(), qPrintable(shown.join(", ")));
+        if (const QString dir = qEnvironmentVariable("LEXI_SHOTS"); !dir.isEmpty())
+            screen.save(QDir(dir).filePath(shot + QStringLiteral(".png")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display with a window manager");
+        testsupport::useEmbeddedPictures();
+        lexindex::registerPart(1, registries[0]);
+        lexindex::registerPart(2, registries[1]);
+        worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
+    }
+    void init() { desk = std::make_unique<platform::ScopedFakeDesktop>(); }
+    void cleanup()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows)
+            delete w;
+        desk.reset();
+    }
+
+    void indexWindowAtItsSizes_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::newRow("part 1") << 1;
+        QTest::newRow("part 2") << 2;
+    }
+    void indexWindowAtItsSizes()
+    {
+        QFETCH(int, part);
+        const QString name = QStringLiteral("part%1-").arg(part);
+        FormWindow *w = lexindex::startIndexWindow(part, registries[part - 1]);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QRect workArea = w->screen()->availableGeometry();
+        QTRY_COMPARE(outerRectFromX(w->winId()), workArea);
+        verifyLayout(*w, name + "maximized");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Restored: the stored client area of 11880 x 8085 twips, where the window manager puts it
+        w->showNormal();
+        QTRY_COMPARE(w->size(), QSize(792, 539));
+        QTRY_COMPARE(outerRectFromX(w->winId()).size(), w->frameGeometry().size());
+        verifyLayout(*w, name + "restored");
+        if (QTest::currentTestFailed())
+            return;
+
+        // In the corner of the screen and given another size there
+        w->move(0, 0);
+        QTRY_COMPARE(outerRectFromX(w->winId()).topLeft(), QPoint(0, 0));
+        w->resize(1010, 710);
+        QTRY_COMPARE(w->size(), QSize(1010, 710));
+        verifyLayout(*w, name + "restored-1010x710");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Moved away from the corner, then maximized: laid out for the maximized window, not its old place.
+        // The window manager's news come in varying order; a few rounds give each order its chance.
+        for (int round = 0; round < 4 && !QTest::currentTestFailed(); ++round) {
+            w->showNormal();
+            QTRY_COMPARE(w->size(), QSize(1010, 710));
+            w->move(150 + 10 * round, 120);
+            QTRY_COMPARE(outerRectFromX(w->winId()).topLeft(), QPoint(150 + 10 * round, 120));
+            w->showMaximized();
+            QTRY_COMPARE(outerRectFromX(w->winId()), workArea);
+            verifyLayout(*w, name + "maximized-after-move");
+        }
+    }
+
+    void worksheetWindowKeepsItsSize()
+    {
+        FormWindow *w = registries[1].create("Form2");
+        QVERIFY(w && !w->showRefused());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QSize size(twipsToPixels(w->definition().clientWidth), twipsToPixels(w->definition().clientHeight));
+        QTRY_COMPARE(w->size(), size);
+        const QString actions = xProperty(w->winId(), "_NET_WM_ALLOWED_ACTIONS");
+        QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), qPrintable(actions));  // the window manager has told them
+        QVERIFY2(!actions.contains("MAXIMIZE") && !actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
+        // Asked to maximize or to grow, it stays as it is
+        w->showMaximized();
+        w->resize(size + QSize(200, 100));
+        QTest::qWait(500);
+        QCOMPARE(w->size(), size);
+        QCOMPARE(outerRectFromX(w->winId()).size(), w->frameGeometry().size());
+        QVERIFY(!xProperty(w->winId(), "_NET_WM_STATE").contains("MAXIMIZED"));
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"
