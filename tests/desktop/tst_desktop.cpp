@@ -84,6 +84,9 @@ class DesktopTest : public QObject {
             outer = outerRectFromX(w.winId());
             return QPoint((outer.width() + outer.left()) * 15 - image1->widthTw() - 50, (outer.height() + outer.top()) * 15 - image1->heightTw() - 500);
         };
+        // Whatever the window still has to do for the change (a handler run queued, the check once the
+        // window has settled) is done first: a layout left over from before must not pass for the new one.
+        QTest::qWait(400);
         QTRY_COMPARE_WITH_TIMEOUT(QPoint(image1->leftTw(), image1->topTw()), expectedImage1(), 3000);
         const int W = outer.width() * 15, H = outer.height() * 15, L = outer.left() * 15;
         QCOMPARE(image2->leftTw(), W + L - image2->widthTw() - 50);
@@ -132,6 +135,7 @@ class DesktopTest : public QObject {
             QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(name).arg(wrong).arg(compared)));
             shown << QStringLiteral("%1 %2 px").arg(name).arg(compared);
         }
+        QCOMPARE(QPoint(image1->leftTw(), image1->topTw()), expectedImage1());  // and it stays so
         qInfo("%s: outer %d,%d %dx%d px; Image1 at %d,%d, Image2 at %d,%d twips; list %d whole lines of %d px; Frame1 top %d "
               "twips; on the screen: %s",
               qPrintable(shot), outer.left(), outer.top(), outer.width(), outer.height(), image1->leftTw(), image1->topTw(),
