@@ -1,16 +1,14 @@
 #include "Controls.h"
 #include "FormWindow.h"
 #include "Pictures.h"
+#include "SoundModule.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QLibrary>
 #include <QPainter>
 #include <QSlider>
 #include <QStyle>
@@ -19,6 +17,7 @@
 #include <QToolButton>
 #include <QtMath>
 #include <atomic>
+#include <memory>
 
 namespace forms {
 
@@ -434,40 +433,35 @@ void TimerControl::tick() { m_form->raiseTimer(this); }
 
 namespace {
 
-// Plays through Qt Multimedia. Made on the window's thread, it touches the sound system only in its
-// calls, on its own thread.
-class MultimediaSound final : public SoundEngine {
+// Plays through the sound module, which it loads on its own thread when it first opens a file.
+class ModuleSound final : public SoundEngine, private sound::Listener {
 public:
+    explicit ModuleSound(QString module) : m_module(std::move(module)) {}
     void open(const QUrl &file, float volume) override
     {
-        if (!m_player) {
-            // Without an output the platform lists, the media framework falls back on one sound system
-            // after another (some of them can hang) and ends with a silent sink: nothing would be heard.
-            if (QMediaDevices::audioOutputs().isEmpty()) {
-                emit opened(QObject::tr("No sound output"));
+        if (!m_output) {
+            const sound::MakeOutput make = sound::loadModule(m_module);
+            if (!make) {
+                emit opened(QObject::tr("Sound not installed"));
                 return;
             }
-            m_player = new QMediaPlayer(this);
-            m_output = new QAudioOutput(this);
-            m_output->setVolume(volume);
-            m_player->setAudioOutput(m_output);
-            connect(m_player, &QMediaPlayer::durationChanged, this, &SoundEngine::durationChanged);
-            connect(m_player, &QMediaPlayer::positionChanged, this, &SoundEngine::positionChanged);
-            connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-                    [this](QMediaPlayer::PlaybackState s) { emit playingChanged(s == QMediaPlayer::PlayingState); });
+            m_output.reset(make(this));
         }
-        m_player->setSource(file);
-        emit opened(QString());
+        m_output->open(file, volume);
     }
-    void play() override { if (m_player) m_player->play(); }
-    void pause() override { if (m_player) m_player->pause(); }
-    void stop() override { if (m_player) m_player->stop(); }
+    void play() override { if (m_output) m_output->play(); }
+    void pause() override { if (m_output) m_output->pause(); }
+    void stop() override { if (m_output) m_output->stop(); }
     void setVolume(float volume) override { if (m_output) m_output->setVolume(volume); }
-    void setPosition(qint64 ms) override { if (m_player) m_player->setPosition(ms); }
+    void setPosition(qint64 ms) override { if (m_output) m_output->setPosition(ms); }
 
 private:
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    void outputOpened(const QString &reason) override { emit opened(reason); }
+    void durationKnown(qint64 ms) override { emit durationChanged(ms); }
+    void positionMoved(qint64 ms) override { emit positionChanged(ms); }
+    void playingSwitched(bool playing) override { emit playingChanged(playing); }
+    QString m_module;
+    std::unique_ptr<sound::Output> m_output;
 };
 
 SoundEngineFactory &engineFactory()
@@ -525,6 +519,20 @@ SoundThread *startSoundThread()
 }  // namespace
 
 void setSoundEngineFactory(SoundEngineFactory make) { engineFactory() = std::move(make); }
+
+SoundEngineFactory soundModule(const QString &file)
+{
+    return [file] { return new ModuleSound(file); };
+}
+
+sound::MakeOutput sound::loadModule(const QString &file, QString *error)
+{
+    QLibrary module(file);
+    const auto make = reinterpret_cast<MakeOutput>(module.resolve(makeOutputName));
+    if (!make && error)
+        *error = module.errorString();
+    return make;
+}
 
 MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QWidget(parent), Control(form, def)
@@ -640,7 +648,7 @@ void MediaPlayerControl::setUrl(const QString &path)
         return;
     if (!m_engine) {
         const SoundEngineFactory &make = engineFactory();
-        m_engine = make ? make() : new MultimediaSound;
+        m_engine = make ? make() : new ModuleSound(QCoreApplication::applicationDirPath() + QStringLiteral("/lexisound"));
         m_thread = startSoundThread();
         m_engine->moveToThread(m_thread);
         QObject::connect(m_engine, &SoundEngine::opened, this, [this](const QString &reason) {

@@ -178,10 +178,13 @@ signals:
 };
 
 // Makes the engine of each player that is given a file. It is called on the window's thread and must
-// not touch the sound system: the engine's work starts on its own thread. Empty: the engine that plays
-// through Qt Multimedia.
+// not touch the sound system: the engine's work starts on its own thread. Empty: soundModule() of
+// "lexisound" in the program's folder.
 using SoundEngineFactory = std::function<SoundEngine *()>;
 void setSoundEngineFactory(SoundEngineFactory make);
+// Engines that play through the sound module `file` (its path without the platform's suffix), loaded
+// on the engine's thread when it first opens a file. Without the module the bar says "Sound not installed".
+SoundEngineFactory soundModule(const QString &file);
 
 class MediaPlayerControl : public QWidget, public Control {
 public:

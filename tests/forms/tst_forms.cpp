@@ -1,9 +1,11 @@
 // The window runtime: windows built from small fixture definitions, read back and sampled.
 #include "TestSupport.h"
+#include "forms/SoundModule.h"
 #include "forms/Validator.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImageReader>
 #include <QTest>
@@ -311,6 +313,43 @@ private slots:
         for (int i = 0; i < 3; ++i)
             build(def);
         QCOMPARE(PictureCache::decodedCount(), after);
+    }
+
+    // The media libraries come with the sound module alone, which the program folder holds. Loaded here
+    // without opening an output: an output that has not opened a file does nothing and says nothing.
+    void soundModuleBringsTheMediaLibraries()
+    {
+        auto mediaMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+        };
+        const bool procMaps = QFileInfo::exists(QStringLiteral("/proc/self/maps"));
+        if (procMaps)
+            QVERIFY(!mediaMapped());
+
+        QTemporaryDir empty;
+        QString error;
+        QVERIFY(!sound::loadModule(empty.path() + "/lexisound", &error));
+        QVERIFY(!error.isEmpty());
+        const sound::MakeOutput make = sound::loadModule(QStringLiteral(LEXI_PROGRAM_DIR "/lexisound"), &error);
+        QVERIFY2(make, qPrintable(error));
+        struct Heard : sound::Listener {
+            QStringList calls;
+            void outputOpened(const QString &reason) override { calls << "opened " + reason; }
+            void durationKnown(qint64) override { calls << "duration"; }
+            void positionMoved(qint64) override { calls << "position"; }
+            void playingSwitched(bool) override { calls << "playing"; }
+        } heard;
+        std::unique_ptr<sound::Output> output(make(&heard));
+        QVERIFY(output);
+        output->play();
+        output->setPosition(100);
+        output->setVolume(0.5f);
+        output->stop();
+        output.reset();
+        QCOMPARE(heard.calls, QStringList());
+        if (procMaps)
+            QVERIFY(mediaMapped());
     }
 
     void twoInstancesShareNoState()

@@ -328,21 +328,38 @@ private slots:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
     }
 
-    void noSoundOutputIsSaidOnTheBar()
+    // Why nothing can play is said on the bar, and the sheet is finished as it would be with sound.
+    void noSoundIsSaidOnTheBar_data()
     {
+        QTest::addColumn<bool>("moduleMissing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no output") << false << "No sound output";
+        QTest::newRow("sound module missing") << true << "Sound not installed";
+    }
+    void noSoundIsSaidOnTheBar()
+    {
+        QFETCH(bool, moduleMissing);
+        QFETCH(QString, reason);
         testsupport::writeFile(folder.path() + "/mp3/F01.mp3", QByteArray(64, '\0'));
         writeKey("three\r\n");
-        forms::setSoundEngineFactory([] { return new AnsweringSound(QStringLiteral("No sound output")); });
+        QTemporaryDir noModule;
+        if (moduleMissing)
+            forms::setSoundEngineFactory(forms::soundModule(noModule.path() + "/lexisound"));
+        else
+            forms::setSoundEngineFactory([] { return new AnsweringSound(QStringLiteral("No sound output")); });
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
         FormWindow *w = open();
         testsupport::typeAndEnter(box(w, 0), "three");
+        QCOMPARE(caption(w, "Label7"), QStringLiteral("Correct Ans = 1, Wrong Ans = 0"));
+        QCOMPARE(mark(w, 0), QStringLiteral("right-mark"));
+        QVERIFY(box(w, 0)->isLocked());
         auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
-        QTRY_COMPARE(player->reason(), QStringLiteral("No sound output"));
+        QTRY_COMPARE(player->reason(), reason);
         QVERIFY(player->isVisible());
         QVERIFY(!player->playButton()->isEnabled());
-        QCOMPARE(player->playButton()->toolTip(), QStringLiteral("No sound output"));
+        QCOMPARE(player->playButton()->toolTip(), reason);
         QVERIFY(player->findChild<QLabel *>()->isVisible());
-        QVERIFY(box(w, 0)->isLocked());
+        QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
     }
 
     // Each answer shows in full up to 1,000 characters, then cut with an ellipsis; the check compares

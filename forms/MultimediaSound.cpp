@@ -1,0 +1,62 @@
+// The sound module: plays through Qt Multimedia. Everything here runs on the thread of the player's
+// engine, which makes, calls and destroys the output.
+#include "SoundModule.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+namespace {
+
+class MultimediaOutput final : public forms::sound::Output {
+public:
+    explicit MultimediaOutput(forms::sound::Listener *listener) : m_listener(listener) {}
+
+    void open(const QUrl &file, float volume) override
+    {
+        if (!m_player) {
+            // Without an output the platform lists, the media framework falls back on one sound system
+            // after another (some of them can hang) and ends with a silent sink: nothing would be heard.
+            if (QMediaDevices::audioOutputs().isEmpty()) {
+                m_listener->outputOpened(QObject::tr("No sound output"));
+                return;
+            }
+            m_output = std::make_unique<QAudioOutput>();
+            m_player = std::make_unique<QMediaPlayer>();
+            m_output->setVolume(volume);
+            m_player->setAudioOutput(m_output.get());
+            QMediaPlayer *p = m_player.get();
+            forms::sound::Listener *l = m_listener;
+            QObject::connect(p, &QMediaPlayer::durationChanged, p, [l](qint64 ms) { l->durationKnown(ms); });
+            QObject::connect(p, &QMediaPlayer::positionChanged, p, [l](qint64 ms) { l->positionMoved(ms); });
+            QObject::connect(p, &QMediaPlayer::playbackStateChanged, p, [l](QMediaPlayer::PlaybackState s) {
+                l->playingSwitched(s == QMediaPlayer::PlayingState);
+            });
+        }
+        m_player->setSource(file);
+        m_listener->outputOpened(QString());
+    }
+    void play() override { if (m_player) m_player->play(); }
+    void pause() override { if (m_player) m_player->pause(); }
+    void stop() override { if (m_player) m_player->stop(); }
+    void setVolume(float volume) override { if (m_output) m_output->setVolume(volume); }
+    void setPosition(qint64 ms) override { if (m_player) m_player->setPosition(ms); }
+
+private:
+    forms::sound::Listener *m_listener;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;  // goes before the output it plays through
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT forms::sound::Output *lexiwellMakeSoundOutput(forms::sound::Listener *listener)
+{
+    return new MultimediaOutput(listener);
+}
+static_assert(std::is_same_v<decltype(&lexiwellMakeSoundOutput), forms::sound::MakeOutput>);
+static_assert(std::string_view(forms::sound::makeOutputName) == "lexiwellMakeSoundOutput");
