@@ -49,7 +49,7 @@ public:
 private:
     forms::sound::Listener *m_listener;
     std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;  // goes before the output it plays through
+    std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the output it plays through
 };
 
 }  // namespace
