@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,13 @@ QStringList takeSoundCalls()
 {
     QMutexLocker lock(&soundLogLock);
     return std::exchange(soundLog, {});
+}
+
+void deleteAllWindows()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        delete w;
 }
 
 }  // namespace testsupport

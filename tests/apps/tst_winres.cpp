@@ -359,7 +359,7 @@ void TestWinRes::resourceScriptsCompileToTheirVersionRecords()
         else if (r.type == QLatin1String("#3")) icons << r;
     }
 
-    // The version record: fixed part 1.0.0.0 for file and product, then the strings.
+    // The version record: its fixed-size block gives 1.0.0.0 as file and product version; the strings follow.
     QCOMPARE(versions.size(), 1);
     const VersionNode root = readVersionNode(versions[0].data, 0);
     QCOMPARE(root.key, QStringLiteral("VS_VERSION_INFO"));

@@ -157,9 +157,7 @@ private slots:
     void init() { desk = std::make_unique<platform::ScopedFakeDesktop>(); }
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            delete w;
+        testsupport::deleteAllWindows();
         desk.reset();
     }
 

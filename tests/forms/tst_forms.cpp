@@ -55,9 +55,7 @@ private slots:
     void initTestCase() { testsupport::useEmbeddedPictures(); }
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            delete w;
+        testsupport::deleteAllWindows();
     }
 
     void earlierRecordIsDrawnAbove()

@@ -62,9 +62,7 @@ private slots:
     }
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            delete w;
+        testsupport::deleteAllWindows();
         index = nullptr;
         desk.reset();
     }

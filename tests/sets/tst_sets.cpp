@@ -115,9 +115,7 @@ private slots:
     void init() { desk = std::make_unique<platform::ScopedFakeDesktop>(); }
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            delete w;
+        testsupport::deleteAllWindows();
         desk.reset();
         worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
     }

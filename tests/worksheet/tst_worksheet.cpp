@@ -121,9 +121,7 @@ private slots:
     }
     void cleanup()
     {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *w : windows)
-            delete w;
+        testsupport::deleteAllWindows();
         desk.reset();
     }
 
