@@ -2,15 +2,29 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QResource>
 #include <algorithm>
 
 namespace forms {
 
 static QString norm(const QString &name) { return name.toLower(); }
 
+namespace {
+// A folder of the program's resources, whose names are read from the resource tree itself: listing
+// it through QDir asks for every file's details first, a good part of the program's start-up work
+// before its first window.
+struct ResourceFolder : QResource {
+    using QResource::QResource;
+    using QResource::children;
+};
+}  // namespace
+
 QStringList FormRegistry::addBundle(const QString &bundle, const ControllerFactory &factory)
 {
-    return addFolder(QStringLiteral(":/%1/forms").arg(bundle), bundle, factory);
+    const QString folder = QStringLiteral(":/%1/forms").arg(bundle);
+    QStringList files = ResourceFolder(folder).children();
+    files.sort();
+    return addFiles(QDir(folder), files, bundle, factory);
 }
 
 // "FormN.json" gives "FormN"; any other name gives an empty string.
@@ -27,10 +41,15 @@ static QString formOfFile(const QString &file)
 
 QStringList FormRegistry::addFolder(const QString &folder, const QString &bundle, const ControllerFactory &factory)
 {
-    QStringList problems;
     const QDir dir(folder);
+    return addFiles(dir, dir.entryList(QDir::Files, QDir::Name), bundle, factory);
+}
+
+QStringList FormRegistry::addFiles(const QDir &dir, const QStringList &files, const QString &bundle, const ControllerFactory &factory)
+{
+    QStringList problems;
     // Names are matched here, not by a name filter: the program's start-up compiles no pattern.
-    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+    for (const QString &file : files) {
         if (!file.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
             continue;
         const QString form = formOfFile(file);

@@ -3,6 +3,7 @@
 #include "Definition.h"
 #include "FormWindow.h"
 
+#include <QDir>
 #include <functional>
 
 namespace forms {
@@ -31,6 +32,7 @@ public:
     static FormRegistry &instance();
 
 private:
+    QStringList addFiles(const QDir &dir, const QStringList &files, const QString &bundle, const ControllerFactory &factory);
     struct Entry {
         QString path;  // empty once read
         QString bundle;
