@@ -110,8 +110,12 @@ void FormWindow::build(const QList<ControlDef> &defs, QWidget *parent)
         Control *raw = c.get();
         m_byKey.insert(key(d.name, d.index), raw);
         m_controls.push_back(std::move(c));
-        if (QWidget *w = raw->widget())
+        if (QWidget *w = raw->widget()) {
+            // Shown or hidden once it has its geometry: a widget shown before it has a size is first
+            // sized to its content, which lays out its text for nothing.
+            w->setVisible(d.visible);
             made << w;
+        }
         if (d.type == ControlType::Frame)
             build(d.children, raw->widget());
     }
