@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLibrary>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSlider>
@@ -338,6 +339,22 @@ public:
     }
 };
 
+// The one instance of a proxy of the application's style, made when a control first asks for it and
+// shared by every control that uses it for the rest of the program; nullptr when the application's
+// style cannot be made again by name (the control then keeps the application's style).
+template <typename Proxy>
+QStyle *sharedProxyStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
+            style = new Proxy(base);
+            style->setParent(qApp);
+        }
+    }
+    return style;
+}
+
 }  // namespace
 
 // ---- Command button ---------------------------------------------------------------------------
@@ -346,11 +363,8 @@ ButtonControl::ButtonControl(FormWindow *form, const ControlDef &def, QWidget *p
     : QPushButton(parent), Control(form, def)
 {
     setupCommon(this, this, def, form->definition());
-    if (QStyle *base = QStyleFactory::create(style()->name())) {
-        auto *captionStyle = new ButtonCaptionStyle(base);
-        captionStyle->setParent(this);
+    if (QStyle *captionStyle = sharedProxyStyle<ButtonCaptionStyle>())
         setStyle(captionStyle);
-    }
     setText(def.caption);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -523,11 +537,8 @@ ListControl::ListControl(FormWindow *form, const ControlDef &def, QWidget *paren
 {
     setupCommon(this, this, def, form->definition());
     setItemDelegate(new ListLineDelegate(this));
-    if (QStyle *base = QStyleFactory::create(style()->name())) {
-        auto *barStyle = new BandedScrollBarStyle(base);
-        barStyle->setParent(this);
+    if (QStyle *barStyle = sharedProxyStyle<BandedScrollBarStyle>())
         verticalScrollBar()->setStyle(barStyle);
-    }
     setFocusPolicy(Qt::StrongFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);

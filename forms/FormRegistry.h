@@ -3,8 +3,9 @@
 #include "Definition.h"
 #include "FormWindow.h"
 
-#include <QDir>
 #include <functional>
+
+class QDir;
 
 namespace forms {
 
