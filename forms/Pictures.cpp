@@ -17,7 +17,7 @@ namespace forms {
 
 QString pictureFontFamily() { return QStringLiteral("DejaVu Sans"); }
 
-static QFont itemFont(const TextItem &item)
+QFont textItemFont(const TextItem &item)
 {
     QFont f(pictureFontFamily());
     f.setPixelSize(item.size);
@@ -29,7 +29,7 @@ static QFont itemFont(const TextItem &item)
 
 QRect textItemRect(const TextItem &item)
 {
-    const QFontMetrics fm(itemFont(item));
+    const QFontMetrics fm(textItemFont(item));
     const int w = fm.horizontalAdvance(item.text);
     const int h = fm.height();
     int x = item.x;
@@ -275,7 +275,7 @@ QImage renderPicture(const PictureDef &pic)
     for (const QRect &b : pic.boxes)
         p.drawRect(b.adjusted(0, 0, -1, -1));
     for (const TextItem &item : pic.text) {
-        p.setFont(itemFont(item));
+        p.setFont(textItemFont(item));
         p.setPen(QColor(item.color));
         const QRect r = textItemRect(item);
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, item.text);

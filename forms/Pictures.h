@@ -1,6 +1,7 @@
 #pragma once
 // Picture catalogues, the picture renderer, the BMP writer and the shared picture cache.
 #include <QByteArrayView>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -40,6 +41,8 @@ bool readCatalogueFile(const QString &path, Catalogue &into, QStringList &errors
 
 // The family every text item is drawn in.
 QString pictureFontFamily();
+// The font a text item is drawn in.
+QFont textItemFont(const TextItem &item);
 // The rectangle a text item covers in picture pixels.
 QRect textItemRect(const TextItem &item);
 
