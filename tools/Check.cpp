@@ -43,6 +43,7 @@ int main(int argc, char **argv)
     QList<rowcheck::RowException> exceptions = rowcheck::readRowExceptions(exceptionsFile, problems);
     int windows = 0;
     QSet<QString> checkedSheets;
+    QStringList notes;
     for (int i = 1; i < argc; ++i) {
         SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[i]), source);
         forms::PictureCache::drawFrom(set.catalogue);
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
             while (def.find(QStringLiteral("Text1"), boxes))
                 ++boxes;
             const QString key = worksheet::worksheetKey(def.caption);
-            problems << rowcheck::checkRows(def, set.catalogue, key, exceptions);
+            problems << rowcheck::checkRows(def, set.catalogue, key, exceptions, &notes);
             checkedSheets << key;
             QFile f(worksheet::answerKeyPath(key));
             if (!f.open(QIODevice::ReadOnly)) {
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
         if (!e.used && checkedSheets.contains(e.sheet))
                 problems << QStringLiteral("%1: the exception for \"%2\" of picture '%3' (%4, %5) is not needed")
                                 .arg(exceptionsFile, e.text, e.picture, e.sheet, e.measure);
+    for (const QString &n : notes)
+        std::printf("note: %s\n", qPrintable(n));
     for (const QString &p : problems)
         std::printf("%s\n", qPrintable(p));
     std::printf("%d windows checked, %d problems\n", windows, int(problems.size()));

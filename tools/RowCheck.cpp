@@ -65,7 +65,7 @@ std::pair<int, int> inkColumns(const forms::PictureDef &pic, const forms::TextIt
 }  // namespace
 
 QStringList checkRows(const forms::FormDef &def, const forms::Catalogue &catalogue, const QString &sheet,
-                      QList<RowException> &exceptions)
+                      QList<RowException> &exceptions, QStringList *notes)
 {
     QStringList out;
     QList<QRect> boxes;
@@ -119,11 +119,20 @@ QStringList checkRows(const forms::FormDef &def, const forms::Catalogue &catalog
             if (!own)
                 continue;
             const double offset = middle - (own->top() + own->height() / 2.0);
-            if (std::abs(offset) > kMaximumOffset && !excused(c.picture, item.text, "middle"))
-                out << QStringLiteral("%1 stands %2 px %3 the middle of its answer box (at most %4)")
-                           .arg(line).arg(std::abs(offset), 0, 'f', 1)
-                           .arg(offset > 0 ? QStringLiteral("below") : QStringLiteral("above"))
-                           .arg(kMaximumOffset, 0, 'f', 0);
+            if (std::abs(offset) <= kMaximumOffset || excused(c.picture, item.text, "middle"))
+                continue;
+            const QString where = QStringLiteral("%1 stands %2 px %3 the middle of its answer box")
+                                      .arg(line).arg(std::abs(offset), 0, 'f', 1)
+                                      .arg(offset > 0 ? QStringLiteral("below") : QStringLiteral("above"));
+            // A line at the top of a picture that begins below the box's middle line, or at the bottom of
+            // one that ends above it, stands as near as the picture's fixed place lets it.
+            const QRect box = forms::textItemRect(item);
+            if ((offset > 0 && box.top() <= 0) || (offset < 0 && box.bottom() + 1 >= pic.height)) {
+                if (notes)
+                    *notes << QStringLiteral("%1, as near as its picture lets it").arg(where);
+                continue;
+            }
+            out << QStringLiteral("%1 (at most %2)").arg(where).arg(kMaximumOffset, 0, 'f', 0);
         }
     }
     return out;

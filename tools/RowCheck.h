@@ -33,8 +33,10 @@ QList<RowException> readRowExceptions(const QString &path, QStringList &problems
 // shares a box's row when its middle lies within the box's height and the box is the nearest one on
 // that row either after the line, within kQuestionReach px, or before it, within kContinuation px. A
 // word list that stands farther off beside the boxes is no question line. Places are the window's
-// pixels as the program lays them out. Exceptions of `sheet` that excuse a line are marked used.
+// pixels as the program lays them out. Exceptions of `sheet` that excuse a line are marked used. A line
+// off its box's middle that stands at the edge of its picture nearest that middle is no problem of the
+// content (the picture's place is fixed): it goes to `notes` instead.
 QStringList checkRows(const forms::FormDef &def, const forms::Catalogue &catalogue, const QString &sheet,
-                      QList<RowException> &exceptions);
+                      QList<RowException> &exceptions, QStringList *notes = nullptr);
 
 }  // namespace rowcheck

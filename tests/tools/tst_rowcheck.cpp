@@ -12,7 +12,7 @@ namespace {
 // The answer box: 300..400 px across, 100..126 px down; its middle 113 px down.
 constexpr int kBoxLeft = 300, kBoxRight = 400, kBoxMiddle = 113;
 
-FormDef window()
+FormDef window(int pictureTop = 0, int pictureHeight = 200)
 {
     FormDef def;
     def.file = QStringLiteral("Form99.json");
@@ -28,19 +28,20 @@ FormDef window()
     image.name = QStringLiteral("Image1");
     image.index = 0;
     image.type = ControlType::Image;
+    image.top = pictureTop * 15;
     image.width = 600 * 15;
-    image.height = 200 * 15;
+    image.height = pictureHeight * 15;
     image.picture = QStringLiteral("q0");
     def.controls = {box, image};
     return def;
 }
 
-Catalogue catalogueWith(const TextItem &line)
+Catalogue catalogueWith(const TextItem &line, int pictureHeight = 200)
 {
     PictureDef pic;
     pic.id = QStringLiteral("q0");
     pic.width = 600;
-    pic.height = 200;
+    pic.height = pictureHeight;
     pic.text = {line};
     return {{pic.id, pic}};
 }
@@ -91,6 +92,21 @@ private slots:
             QCOMPARE(problems.size(), 1);
             QVERIFY2(problems[0].contains(expected), qPrintable(problems[0]));
             QVERIFY2(problems[0].startsWith("Form99.json: Image1(0) \"HHH\""), qPrintable(problems[0]));
+        }
+    }
+
+    // A picture whose fixed place begins 10 px below the box's top: its first line can come no higher.
+    void aLineAsNearAsItsPictureLetsItIsANote()
+    {
+        for (int y : {0, 1}) {
+            const TextItem line{kBoxLeft - 8, y, 14, false, false, QStringLiteral("#000000"), QStringLiteral("right"), QStringLiteral("HHH")};
+            QList<rowcheck::RowException> none;
+            QStringList notes;
+            const QStringList problems = rowcheck::checkRows(window(110, 40), catalogueWith(line, 40), "P99", none, &notes);
+            QCOMPARE(problems.size() + notes.size(), 1);
+            const QString said = problems.isEmpty() ? notes[0] : problems[0];
+            QVERIFY2(said.contains("px below the middle"), qPrintable(said));
+            QCOMPARE(notes.size(), y == 0 ? 1 : 0);  // one pixel lower, it could have stood higher
         }
     }
 
