@@ -12,27 +12,27 @@ namespace {
 // The answer box: 300..400 px across, 100..126 px down; its middle 113 px down.
 constexpr int kBoxLeft = 300, kBoxRight = 400, kBoxMiddle = 113;
 
+// The first member of a control array, its rectangle given in pixels.
+ControlDef member(const char *name, ControlType type, int left, int top, int width, int height)
+{
+    ControlDef c;
+    c.name = QString::fromLatin1(name);
+    c.index = 0;
+    c.type = type;
+    c.left = left * 15;
+    c.top = top * 15;
+    c.width = width * 15;
+    c.height = height * 15;
+    return c;
+}
+
 FormDef window(int pictureTop = 0, int pictureHeight = 200)
 {
     FormDef def;
     def.file = QStringLiteral("Form99.json");
-    ControlDef box;
-    box.name = QStringLiteral("Text1");
-    box.index = 0;
-    box.type = ControlType::TextBox;
-    box.left = kBoxLeft * 15;
-    box.top = 100 * 15;
-    box.width = (kBoxRight - kBoxLeft) * 15;
-    box.height = 26 * 15;
-    ControlDef image;
-    image.name = QStringLiteral("Image1");
-    image.index = 0;
-    image.type = ControlType::Image;
-    image.top = pictureTop * 15;
-    image.width = 600 * 15;
-    image.height = pictureHeight * 15;
+    ControlDef image = member("Image1", ControlType::Image, 0, pictureTop, 600, pictureHeight);
     image.picture = QStringLiteral("q0");
-    def.controls = {box, image};
+    def.controls = {member("Text1", ControlType::TextBox, kBoxLeft, 100, kBoxRight - kBoxLeft, 26), image};
     return def;
 }
 
