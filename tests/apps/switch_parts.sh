@@ -27,8 +27,10 @@ trap 'exit 1' INT TERM HUP
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A display of its own: the X server picks a free number and says it once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+# A display of its own: the X server picks a free number and says it once it is ready. No window
+# manager holds a connection, so between one program leaving and the other connecting the server has no
+# client at all: -noreset keeps it from resetting then, which would turn the newcomer away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
