@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMutex>
+#include <QPointer>
 #include <QTest>
 
 namespace testsupport {
@@ -124,9 +125,15 @@ QStringList takeSoundCalls()
 
 void deleteAllWindows()
 {
+    // Only the windows nothing owns: one with an owner goes with it (deleted here as well, it would be
+    // deleted twice), and a window may take others with it as it goes.
+    QList<QPointer<QWidget>> unowned;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
-        delete w;
+        if (!w->parent())
+            unowned << w;
+    for (const QPointer<QWidget> &w : std::as_const(unowned))
+        delete w.data();
 }
 
 }  // namespace testsupport

@@ -26,7 +26,7 @@ void pressEnter(QWidget *box);
 QColor pixelAt(QWidget *window, QPoint p);
 // The contrast ratio of two colours by their relative luminance: 1 (same) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
-// Deletes every top-level window, as a test's clean-up does.
+// Deletes every top-level window nothing owns (and so the windows they own), as a test's clean-up does.
 void deleteAllWindows();
 // Shows a window and waits until it is exposed (and active, where the platform activates windows).
 void showAndWait(QWidget *w);

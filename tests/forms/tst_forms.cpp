@@ -4,6 +4,7 @@
 #include "forms/Validator.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -761,6 +762,18 @@ private slots:
         QVERIFY(reg.errors("Form4").value(0).contains("not a JSON object"));
         QVERIFY(!reg.create("Form5"));
         QVERIFY(reg.errors("Form5").value(0).contains("holds the form Form6, not Form5"));
+    }
+
+    // The clean-up of every test: a window owned by another goes with its owner, deleted once.
+    void deletingAllWindowsDeletesOwnedWindowsOnce()
+    {
+        auto *owner = new QWidget;
+        QList<QPointer<QWidget>> windows{owner};
+        for (int i = 0; i < 10; ++i)
+            windows << new QWidget(owner, Qt::Window);
+        testsupport::deleteAllWindows();
+        for (const QPointer<QWidget> &w : std::as_const(windows))
+            QVERIFY(w.isNull());
     }
 };
 
