@@ -363,7 +363,12 @@ private slots:
                 }
             }
         }
-        QCOMPARE(windows, 92);
+        // Every definition the programs are built from: the worksheets and each part's index window.
+        int definitionFiles = 0;
+        for (const char *folder : {"sets/part1", "sets/part2", "index/part1", "index/part2"})
+            definitionFiles += int(QDir(QStringLiteral(LEXI_SOURCE_DIR "/") + QLatin1String(folder))
+                                       .entryList({QStringLiteral("Form*.json")}, QDir::Files).size());
+        QCOMPARE(windows, definitionFiles);
         QCOMPARE(cut, int(std::size(cutCaptions)));
         for (const QString &m : std::as_const(misfits))
             qWarning("%s", qPrintable(m));
