@@ -10,6 +10,127 @@ namespace pdfoutline {
 
 namespace {
 
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool isDelimiter(char c) { return QByteArrayView("()<>[]{}/%").contains(c); }
+
+// Reads PDF objects from text as far as to tell where each ends; enough for the entries of a
+// dictionary, whatever their values hold.
+class Scanner {
+public:
+    Scanner(const QByteArray &text, qsizetype at) : m_text(text), m_at(at) {}
+    qsizetype at() const { return m_at; }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size()) {
+            if (m_text[m_at] == '%') {
+                while (m_at < m_text.size() && m_text[m_at] != '\n' && m_text[m_at] != '\r')
+                    ++m_at;
+            } else if (isSpace(m_text[m_at])) {
+                ++m_at;
+            } else {
+                return;
+            }
+        }
+    }
+    bool startsWith(const char *s) const { return m_at <= m_text.size() && QByteArrayView(m_text).sliced(m_at).startsWith(s); }
+
+    // Moves past one object (a reference "n g R" counts as one); false where the text ends first.
+    bool skipObject(int depth = 0)
+    {
+        skipSpace();
+        if (m_at >= m_text.size() || depth > 64)
+            return false;
+        const char c = m_text[m_at];
+        if (startsWith("<<")) {
+            m_at += 2;
+            for (skipSpace(); !startsWith(">>"); skipSpace())
+                if (!skipObject(depth + 1))
+                    return false;
+            m_at += 2;
+        } else if (c == '[') {
+            ++m_at;
+            for (skipSpace(); !startsWith("]"); skipSpace())
+                if (!skipObject(depth + 1))
+                    return false;
+            ++m_at;
+        } else if (c == '(') {
+            int open = 0;
+            for (; m_at < m_text.size(); ++m_at) {
+                if (m_text[m_at] == '\\')
+                    ++m_at;
+                else if (m_text[m_at] == '(')
+                    ++open;
+                else if (m_text[m_at] == ')' && --open == 0)
+                    break;
+            }
+            if (m_at >= m_text.size())
+                return false;
+            ++m_at;
+        } else if (c == '<') {
+            m_at = m_text.indexOf('>', m_at);
+            if (m_at < 0)
+                return false;
+            ++m_at;
+        } else if (c == '/' || !isDelimiter(c)) {
+            const bool name = c == '/';
+            if (name)
+                ++m_at;
+            while (m_at < m_text.size() && !isSpace(m_text[m_at]) && !isDelimiter(m_text[m_at]))
+                ++m_at;
+            if (!name) {  // a number, or the object number of a reference: its generation and R follow
+                const qsizetype after = m_at;
+                const QRegularExpression reference(QStringLiteral("^\\s+\\d+\\s+R(?![^\\s()<>\\[\\]{}/%])"));
+                const auto m = reference.match(QString::fromLatin1(m_text.mid(after, 32)));
+                if (m.hasMatch())
+                    m_at = after + m.capturedLength();
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const QByteArray &m_text;
+    qsizetype m_at;
+};
+
+using Entries = QList<std::pair<QByteArray, QByteArray>>;  // key (with its slash), value as written
+
+// The entries of the dictionary that starts at `at`, in their order; false where there is none.
+bool readDictionary(const QByteArray &text, qsizetype at, Entries &entries)
+{
+    Scanner s(text, at);
+    s.skipSpace();
+    if (!s.startsWith("<<"))
+        return false;
+    Scanner whole(text, s.at());
+    if (!whole.skipObject())  // the dictionary ends before the text does
+        return false;
+    Scanner items(text, s.at() + 2);
+    for (items.skipSpace(); !items.startsWith(">>"); items.skipSpace()) {
+        const qsizetype key = items.at();
+        if (text[key] != '/' || !items.skipObject())
+            return false;
+        const QByteArray name = text.mid(key, items.at() - key);
+        items.skipSpace();
+        const qsizetype value = items.at();
+        if (!items.skipObject())
+            return false;
+        entries.append({name, text.mid(value, items.at() - value)});
+    }
+    return true;
+}
+
+QByteArray valueOf(const Entries &entries, const QByteArray &key)
+{
+    for (const auto &[k, v] : entries)
+        if (k == key)
+            return v;
+    return {};
+}
+
 class Document {
 public:
     explicit Document(QByteArray bytes) : m_bytes(std::move(bytes)) {}
@@ -46,12 +167,13 @@ public:
                 return QStringLiteral("unreadable cross-reference line \"%1\"").arg(QString::fromLatin1(line));
             }
         }
-        const QByteArray dict = m_bytes.mid(trailer, m_bytes.indexOf(">>", trailer) - trailer);
-        if (dict.contains("/Prev"))
+        if (!readDictionary(m_bytes, trailer + 7, m_trailer))
+            return QStringLiteral("unreadable trailer");
+        if (!valueOf(m_trailer, "/Prev").isEmpty())
             return QStringLiteral("the file was updated before");
-        m_size = number(dict, "/Size");
-        m_root = reference(dict, "/Root");
-        m_info = reference(dict, "/Info");
+        m_size = valueOf(m_trailer, "/Size").toLongLong();
+        const auto root = QRegularExpression(QStringLiteral("^(\\d+)\\s+0\\s+R$")).match(QString::fromLatin1(valueOf(m_trailer, "/Root")));
+        m_root = root.hasMatch() ? root.captured(1).toInt() : -1;
         if (m_size <= 0 || m_root <= 0)
             return QStringLiteral("trailer without /Size or /Root");
         return {};
@@ -72,12 +194,6 @@ public:
         const auto m = re.match(QString::fromLatin1(dict));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
-    static qint64 number(const QByteArray &dict, const char *key)
-    {
-        const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("\\s+(\\d+)"));
-        const auto m = re.match(QString::fromLatin1(dict));
-        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
-    }
 
     // The page objects in document order, through the page tree.
     void collectPages(int node, QList<int> &pages, int depth = 0) const
@@ -97,15 +213,16 @@ public:
 
     int size() const { return int(m_size); }
     int root() const { return m_root; }
-    int info() const { return m_info; }
+    const Entries &trailer() const { return m_trailer; }
     qint64 xref() const { return m_xref; }
     qint64 length() const { return m_bytes.size(); }
 
 private:
     QByteArray m_bytes;
     QHash<int, qint64> m_offsets;
+    Entries m_trailer;
     qint64 m_xref = -1, m_size = -1;
-    int m_root = -1, m_info = -1;
+    int m_root = -1;
 };
 
 QByteArray textString(const QString &s)
@@ -153,9 +270,11 @@ public:
             for (; it != end; ++it)
                 out += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
         }
-        out += "trailer\n<<\n/Size " + QByteArray::number(m_next) + "\n/Root " + QByteArray::number(m_doc.root()) + " 0 R\n";
-        if (m_doc.info() > 0)
-            out += "/Info " + QByteArray::number(m_doc.info()) + " 0 R\n";
+        // The old trailer's entries stay (/Root, /Info, /ID and any other); /Size and /Prev are new.
+        out += "trailer\n<<\n/Size " + QByteArray::number(m_next) + '\n';
+        for (const auto &[key, value] : m_doc.trailer())
+            if (key != "/Size" && key != "/Prev")
+                out += key + ' ' + value + '\n';
         out += "/Prev " + QByteArray::number(m_doc.xref()) + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         return out;
     }
@@ -217,6 +336,11 @@ QString addOutline(const QString &path, const QList<Bookmark> &bookmarks, const 
     doc.collectPages(Document::reference(catalogue, "/Pages"), pages);
     if (pages.isEmpty() || !catalogue.startsWith("<<") || !catalogue.endsWith(">>"))
         return QStringLiteral("no page tree found");
+    Entries catalogueEntries;
+    if (!readDictionary(catalogue, 0, catalogueEntries))
+        return QStringLiteral("unreadable catalogue");
+    if (!valueOf(catalogueEntries, "/Outlines").isEmpty())
+        return QStringLiteral("the document has bookmarks already");
     auto onPage = [&](const Place &p) { return p.page >= 0 && p.page < pages.size(); };
 
     Writer w(doc, pages);
