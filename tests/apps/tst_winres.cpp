@@ -1,12 +1,14 @@
 // The Windows resources of both programs: the icon group file read back field by field against the
 // drawing it comes from, and each program's resource script compiled with the cross resource compiler,
-// its version record read back from the compiled resources.
+// its version record and icons read back from the script the same compiler writes of the compiled
+// resources.
 #include "forms/Pictures.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -27,7 +29,6 @@ quint32 u32(const QByteArray &d, qsizetype at)
 {
     return at >= 0 && at + 4 <= d.size() ? qFromLittleEndian<quint32>(d.constData() + at) : 0xDEADBEEF;
 }
-qsizetype align4(qsizetype at) { return (at + 3) & ~qsizetype(3); }
 
 QByteArray readAll(const QString &path)
 {
@@ -142,93 +143,73 @@ QImage iconDrawing(int size)
     return catalogue.contains(id) ? forms::renderPicture(catalogue.value(id)) : QImage();
 }
 
-// ---- compiled resources -------------------------------------------------------------------------
+// ---- compiled resources, as the resource compiler writes them back as a script ----------------
 
-struct Resource {
-    QString type, name;  // "#16" for ordinals
-    QByteArray data;
-};
-
-QString readResourceId(const QByteArray &d, qsizetype &at)
+// The bytes of each icon image of a decompiled script, by the image's number: windres writes their
+// data as little-endian 32-bit words ("0x28L, ..."); an image is a whole number of words.
+QMap<int, QByteArray> iconImages(const QString &rc, QString &problem)
 {
-    if (u16(d, at) == 0xFFFF) {
-        const QString id = QStringLiteral("#%1").arg(u16(d, at + 2));
-        at += 4;
-        return id;
+    QMap<int, QByteArray> images;
+    static const QRegularExpression block(QStringLiteral("^(\\d+) 3 /\\* RT_ICON \\*/[^\\n]*\\nBEGIN\\n(.*?)^END$"),
+                                          QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression word(QStringLiteral("^0x([0-9a-f]{1,8})L$"));
+    for (auto it = block.globalMatch(rc); it.hasNext();) {
+        const auto m = it.next();
+        QByteArray bytes;
+        for (const QString &token : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const auto w = word.match(token.trimmed());
+            if (!w.hasMatch()) {
+                problem = QStringLiteral("icon %1: data \"%2\" not in words").arg(m.captured(1), token.trimmed());
+                return {};
+            }
+            char le[4];
+            qToLittleEndian<quint32>(w.captured(1).toUInt(nullptr, 16), le);
+            bytes.append(le, 4);
+        }
+        images.insert(m.captured(1).toInt(), bytes);
     }
-    QString s;
-    while (at + 2 <= d.size() && u16(d, at) != 0) {
-        s += QChar(u16(d, at));
-        at += 2;
-    }
-    at += 2;
-    return s;
+    return images;
 }
 
-QList<Resource> readResFile(const QByteArray &d)
+// One element of a decompiled icon group, written as "width height colours pad", planes, bits, bytes,
+// image number.
+struct GroupElement {
+    int width = 0, bits = 0, image = 0;
+};
+
+struct IconGroup {
+    int declared = 0;  // the count the group gives
+    QList<GroupElement> elements;
+};
+
+QList<IconGroup> iconGroups(const QString &rc)
 {
-    QList<Resource> out;
-    qsizetype at = 0;
-    while (at + 32 <= d.size()) {
-        const quint32 dataSize = u32(d, at), headerSize = u32(d, at + 4);
-        qsizetype p = at + 8;
-        Resource r;
-        r.type = readResourceId(d, p);
-        r.name = readResourceId(d, p);
-        r.data = d.mid(at + headerSize, dataSize);
-        if (dataSize || r.type != QLatin1String("#0"))
-            out << r;
-        at = align4(at + headerSize + dataSize);
+    static const QRegularExpression group(QStringLiteral("^\\S+ 14 /\\* RT_GROUP_ICON \\*/[^\\n]*\\nBEGIN\\n\\s*0, 1, (\\d+),(.*?)^END$"),
+                                          QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression element(QStringLiteral("\"((?:\\\\[0-7]{3}|[^\"\\\\])+)\", (\\d+), (\\d+), 0x[0-9a-f]+L, (\\d+)"));
+    QList<IconGroup> out;
+    for (auto it = group.globalMatch(rc); it.hasNext();) {
+        const auto m = it.next();
+        IconGroup g;
+        g.declared = m.captured(1).toInt();
+        for (auto e = element.globalMatch(m.captured(2)); e.hasNext();) {
+            const auto x = e.next();
+            QByteArray dims;  // C string escapes: octal or the character itself
+            const QString s = x.captured(1);
+            for (int i = 0; i < s.size(); ++i) {
+                if (s[i] == QLatin1Char('\\')) {
+                    dims += char(s.mid(i + 1, 3).toInt(nullptr, 8));
+                    i += 3;
+                } else {
+                    dims += s[i].toLatin1();
+                }
+            }
+            const int width = dims.isEmpty() ? -1 : uchar(dims[0]) ? uchar(dims[0]) : 256;
+            g.elements.append({width, x.captured(3).toInt(), x.captured(4).toInt()});
+        }
+        out << g;
     }
     return out;
-}
-
-// A node of a version record: length, value length, type (1 = text), key, value, children.
-struct VersionNode {
-    QString key;
-    QByteArray value;
-    bool text = false;
-    QList<VersionNode> children;
-};
-
-VersionNode readVersionNode(const QByteArray &d, qsizetype at)
-{
-    VersionNode node;
-    const qsizetype end = at + u16(d, at);
-    const quint16 valueLength = u16(d, at + 2);
-    node.text = u16(d, at + 4) == 1;
-    qsizetype p = at + 6;
-    while (p + 2 <= end && u16(d, p) != 0) {
-        node.key += QChar(u16(d, p));
-        p += 2;
-    }
-    p = align4(p + 2);
-    const qsizetype valueBytes = node.text ? 2 * valueLength : valueLength;
-    node.value = d.mid(p, valueBytes);
-    p = align4(p + valueBytes);
-    while (p + 6 <= end && u16(d, p) > 0) {
-        node.children << readVersionNode(d, p);
-        p = align4(p + u16(d, p));
-    }
-    return node;
-}
-
-QString textValue(const VersionNode &n)
-{
-    QString s;
-    for (qsizetype i = 0; i + 1 < n.value.size(); i += 2)
-        s += QChar(u16(n.value, i));
-    while (s.endsWith(QChar(0)))
-        s.chop(1);
-    return s;
-}
-
-const VersionNode *child(const VersionNode &n, const QString &key)
-{
-    for (const VersionNode &c : n.children)
-        if (c.key == key)
-            return &c;
-    return nullptr;
 }
 
 }  // namespace
@@ -351,56 +332,59 @@ void TestWinRes::resourceScriptsCompileToTheirVersionRecords()
     QVERIFY2(compile.exitStatus() == QProcess::NormalExit && compile.exitCode() == 0,
              qPrintable(QString::fromLocal8Bit(compile.readAllStandardError())));
 
-    const QList<Resource> resources = readResFile(readAll(res));
-    QList<Resource> versions, groups, icons;
-    for (const Resource &r : resources) {
-        if (r.type == QLatin1String("#16")) versions << r;
-        else if (r.type == QLatin1String("#14")) groups << r;
-        else if (r.type == QLatin1String("#3")) icons << r;
-    }
+    // The compiled resources written back as a script. The resource compiler reads the version record
+    // as one only with the key VS_VERSION_INFO and a 52-byte fixed block that starts with its signature.
+    QProcess decompile;
+    decompile.start(windres, {QStringLiteral("-i"), res, QStringLiteral("-O"), QStringLiteral("rc")});
+    QVERIFY2(decompile.waitForFinished(60000), "the resource compiler did not finish");
+    const QString stderrText = QString::fromLocal8Bit(decompile.readAllStandardError());
+    QVERIFY2(decompile.exitStatus() == QProcess::NormalExit && decompile.exitCode() == 0, qPrintable(stderrText));
+    const QString rc = QString::fromLatin1(decompile.readAllStandardOutput());
 
     // The version record: its fixed-size block gives 1.0.0.0 as file and product version; the strings follow.
-    QCOMPARE(versions.size(), 1);
-    const VersionNode root = readVersionNode(versions[0].data, 0);
-    QCOMPARE(root.key, QStringLiteral("VS_VERSION_INFO"));
-    QCOMPARE(root.value.size(), 52);
-    QCOMPARE(u32(root.value, 0), quint32(0xFEEF04BD));
-    QCOMPARE(u32(root.value, 8), quint32(0x00010000));   // file version 1.0
-    QCOMPARE(u32(root.value, 12), quint32(0));           // .0.0
-    QCOMPARE(u32(root.value, 16), quint32(0x00010000));  // product version 1.0
-    QCOMPARE(u32(root.value, 20), quint32(0));
-    QCOMPARE(u32(root.value, 36), quint32(1));           // an application
-    const VersionNode *stringInfo = child(root, QStringLiteral("StringFileInfo"));
-    QVERIFY(stringInfo && stringInfo->children.size() == 1);
-    const VersionNode &table = stringInfo->children.first();
-    QCOMPARE(table.key, QStringLiteral("040904b0"));
+    static const QRegularExpression versionRecord(QStringLiteral(R"re(^1 VERSIONINFO\n(.*?)^BEGIN\n(.*?)^END$)re"),
+                                                  QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    QCOMPARE(rc.count(QStringLiteral(" VERSIONINFO\n")), 1);
+    const auto version = versionRecord.match(rc);
+    QVERIFY2(version.hasMatch(), qPrintable(rc));
+    const QStringList fixed = version.captured(1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(fixed.contains(QStringLiteral(" FILEVERSION 1, 0, 0, 0")), qPrintable(version.captured(1)));
+    QVERIFY2(fixed.contains(QStringLiteral(" PRODUCTVERSION 1, 0, 0, 0")), qPrintable(version.captured(1)));
+    QVERIFY2(fixed.contains(QStringLiteral(" FILETYPE 0x1")), qPrintable(version.captured(1)));  // an application
+    const QString blocks = version.captured(2);
+    static const QRegularExpression blockName(QStringLiteral(R"re(BLOCK "([^"]*)")re"));
+    QStringList names;
+    for (auto it = blockName.globalMatch(blocks); it.hasNext();)
+        names << it.next().captured(1);
+    // One string table, for US English in Unicode, then the translation.
+    QCOMPARE(names, (QStringList{QStringLiteral("StringFileInfo"), QStringLiteral("040904b0"), QStringLiteral("VarFileInfo")}));
+    static const QRegularExpression text(QStringLiteral(R"re(^\s*VALUE "([^"]*)", "([^"]*)"$)re"), QRegularExpression::MultilineOption);
     Strings got;
-    for (const VersionNode &s : table.children) {
-        QVERIFY2(s.text, qPrintable(s.key));
-        got.insert(s.key, textValue(s));
+    for (auto it = text.globalMatch(blocks.section(QStringLiteral("BLOCK \"VarFileInfo\""), 0, 0)); it.hasNext();) {
+        const auto m = it.next();
+        got.insert(m.captured(1), m.captured(2));
     }
     QCOMPARE(got, strings);
-    const VersionNode *varInfo = child(root, QStringLiteral("VarFileInfo"));
-    const VersionNode *translation = varInfo ? child(*varInfo, QStringLiteral("Translation")) : nullptr;
-    QVERIFY(translation);
-    QCOMPARE(translation->value, QByteArray::fromHex("0904b004"));
+    static const QRegularExpression translation(QStringLiteral(R"re(^\s*VALUE "Translation", (.*)$)re"), QRegularExpression::MultilineOption);
+    QCOMPARE(translation.match(blocks.section(QStringLiteral("BLOCK \"VarFileInfo\""), 1)).captured(1), QStringLiteral("0x409, 1200"));
 
     // The icon group: the three images of the icon file, in its order.
+    const QList<IconGroup> groups = iconGroups(rc);
     QCOMPARE(groups.size(), 1);
     QString problem;
     const QList<IconEntry> entries = readIconFile(readAll(kIconFile), problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const QByteArray &group = groups[0].data;
-    QCOMPARE(u16(group, 4), quint16(entries.size()));
+    const QMap<int, QByteArray> icons = iconImages(rc, problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(groups[0].declared, entries.size());
+    QCOMPARE(groups[0].elements.size(), entries.size());
     QCOMPARE(icons.size(), entries.size());
     for (int i = 0; i < entries.size(); ++i) {
-        const qsizetype at = 6 + 14 * i;
-        QCOMPARE(int(uchar(group[at])), entries[i].width);
-        QCOMPARE(int(u16(group, at + 6)), entries[i].bits);
-        const QString iconId = QStringLiteral("#%1").arg(u16(group, at + 12));
-        const auto icon = std::find_if(icons.begin(), icons.end(), [&](const Resource &r) { return r.name == iconId; });
-        QVERIFY(icon != icons.end());
-        QVERIFY2(icon->data == entries[i].data, qPrintable(QStringLiteral("icon %1 differs from the icon file's image").arg(i)));
+        const GroupElement &e = groups[0].elements[i];
+        QCOMPARE(e.width, entries[i].width);
+        QCOMPARE(e.bits, entries[i].bits);
+        QVERIFY(icons.contains(e.image));
+        QVERIFY2(icons.value(e.image) == entries[i].data, qPrintable(QStringLiteral("icon %1 differs from the icon file's image").arg(i)));
     }
 }
 
