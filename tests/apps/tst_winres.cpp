@@ -21,14 +21,17 @@ namespace {
 
 const QString kIconFile = QStringLiteral(LEXI_ICON_DIR "/lexiwell.ico");
 
-quint16 u16(const QByteArray &d, qsizetype at)
+// A little-endian number at `at`, or `past` where its bytes run past the end. A null array's data is
+// a shared one-byte buffer: ruled out first, so that the compiler sees no read from it.
+template <typename T>
+T number(const QByteArray &d, qsizetype at, T past)
 {
-    return at >= 0 && at + 2 <= d.size() ? qFromLittleEndian<quint16>(d.constData() + at) : 0xDEAD;
+    if (d.isNull() || at < 0 || at + qsizetype(sizeof(T)) > d.size())
+        return past;
+    return qFromLittleEndian<T>(d.constData() + at);
 }
-quint32 u32(const QByteArray &d, qsizetype at)
-{
-    return at >= 0 && at + 4 <= d.size() ? qFromLittleEndian<quint32>(d.constData() + at) : 0xDEADBEEF;
-}
+quint16 u16(const QByteArray &d, qsizetype at) { return number<quint16>(d, at, 0xDEAD); }
+quint32 u32(const QByteArray &d, qsizetype at) { return number<quint32>(d, at, 0xDEADBEEF); }
 
 QByteArray readAll(const QString &path)
 {
@@ -95,6 +98,10 @@ QList<IconEntry> readIconFile(const QByteArray &ico, QString &problem)
     }
     const int count = u16(ico, 4);
     qsizetype expectedOffset = 6 + 16 * count;
+    if (expectedOffset > ico.size()) {
+        problem = QStringLiteral("a directory of %1 images in a file of %2 bytes").arg(count).arg(ico.size());
+        return entries;
+    }
     for (int i = 0; i < count; ++i) {
         const qsizetype at = 6 + 16 * i;
         IconEntry e;
@@ -104,7 +111,7 @@ QList<IconEntry> readIconFile(const QByteArray &ico, QString &problem)
         e.planes = u16(ico, at + 4);
         e.bits = u16(ico, at + 6);
         const quint32 size = u32(ico, at + 8), offset = u32(ico, at + 12);
-        if (ico[at + 3] != 0 || offset != expectedOffset || offset + size > quint32(ico.size())) {
+        if (ico[at + 3] != 0 || offset != expectedOffset || qint64(offset) + size > ico.size()) {
             problem = QStringLiteral("entry %1: reserved byte, offset %2 or size %3 wrong").arg(i).arg(offset).arg(size);
             return {};
         }
