@@ -7,13 +7,14 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const lexindex::PartValues &values = lexindex::partValues(LEXIWELL_PART);
     QStringList problems;
-    forms::FormWindow *index = lexindex::startProgram(LEXIWELL_PART, forms::FormRegistry::instance(), &problems);
+    forms::FormWindow *index = lexindex::startProgram(values, forms::FormRegistry::instance(), &problems);
     if (!problems.isEmpty())
-        QMessageBox::warning(nullptr, lexindex::partValues(LEXIWELL_PART).programTitle,
+        QMessageBox::warning(nullptr, values.programTitle,
                              QStringLiteral("Some windows of this program cannot be built:\n") + problems.join(QLatin1Char('\n')));
     if (!index) {
-        QMessageBox::critical(nullptr, lexindex::partValues(LEXIWELL_PART).programTitle, QStringLiteral("The index window of this program is missing."));
+        QMessageBox::critical(nullptr, values.programTitle, QStringLiteral("The index window of this program is missing."));
         return 1;
     }
     return app.exec();

@@ -30,7 +30,7 @@ void measure(int part, const forms::FormRegistry &registry, const QString &form,
         bench::fail(QStringLiteral("part %1 has no %2").arg(part).arg(form));
     const auto def = std::make_shared<const forms::FormDef>(*found);
     const QString bundle = lexindex::partValues(part).bundle;
-    const forms::ControllerFactory factory = lexindex::controllerFactory(part, registry);
+    const forms::ControllerFactory factory = lexindex::controllerFactory(lexindex::partValues(part), registry);
     QSet<QString> distinct;
     for (const forms::ControlDef *c : def->allControls())
         if (!c->picture.isEmpty())
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     QString mostForm;
     int most = -1;
     for (int part : {1, 2}) {
-        const QStringList problems = lexindex::registerPart(part, registries[part - 1]);
+        const QStringList problems = lexindex::registerPart(lexindex::partValues(part), registries[part - 1]);
         if (!problems.isEmpty())
             bench::fail(problems.join(QLatin1Char('\n')));
         for (const QString &form : registries[part - 1].formNames()) {

@@ -35,10 +35,10 @@ int main(int argc, char **argv)
 
     const int part = 2;
     auto &registry = forms::FormRegistry::instance();
-    const QStringList problems = lexindex::registerPart(part, registry);
+    const QStringList problems = lexindex::registerPart(lexindex::partValues(part), registry);
     if (!problems.isEmpty())
         bench::fail(problems.join(QLatin1Char('\n')));
-    forms::FormWindow *index = lexindex::startIndexWindow(part, registry);
+    forms::FormWindow *index = lexindex::startIndexWindow(lexindex::partValues(part), registry);
     if (!index)
         bench::fail(QStringLiteral("no index window"));
     QCoreApplication::processEvents();

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
 
     // From here on as the program's own start-up.
     QStringList problems;
-    forms::FormWindow *index = lexindex::startProgram(LEXIWELL_PART, forms::FormRegistry::instance(), &problems);
+    forms::FormWindow *index = lexindex::startProgram(lexindex::partValues(LEXIWELL_PART), forms::FormRegistry::instance(), &problems);
     if (!problems.isEmpty())
         bench::fail(QStringLiteral("windows that cannot be built:\n") + problems.join(QLatin1Char('\n')));
     if (!index)

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     QList<std::pair<int, QString>> windows;
     for (int part : {1, 2}) {
         forms::FormRegistry &r = registries[part - 1];
-        const QStringList problems = lexindex::registerPart(part, r);
+        const QStringList problems = lexindex::registerPart(lexindex::partValues(part), r);
         if (!problems.isEmpty())
             bench::fail(problems.join(QLatin1Char('\n')));
         for (const QString &form : r.formNames())

@@ -8,9 +8,8 @@
 
 namespace lexindex {
 
-forms::ControllerFactory controllerFactory(int part, const forms::FormRegistry &registry)
+forms::ControllerFactory controllerFactory(const PartValues &values, const forms::FormRegistry &registry)
 {
-    const PartValues &values = partValues(part);
     return [&values, &registry](const forms::FormDef &def) -> forms::FormController * {
         if (def.form == values.indexForm)
             return new IndexController(values, registry);
@@ -18,16 +17,15 @@ forms::ControllerFactory controllerFactory(int part, const forms::FormRegistry &
     };
 }
 
-QStringList registerPart(int part, forms::FormRegistry &registry)
+QStringList registerPart(const PartValues &values, forms::FormRegistry &registry)
 {
     applyCaptionSettings();
-    const PartValues &values = partValues(part);
-    return registry.addBundle(values.bundle, controllerFactory(part, registry));
+    return registry.addBundle(values.bundle, controllerFactory(values, registry));
 }
 
-forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry)
+forms::FormWindow *startIndexWindow(const PartValues &values, forms::FormRegistry &registry)
 {
-    forms::FormWindow *w = registry.create(partValues(part).indexForm);
+    forms::FormWindow *w = registry.create(values.indexForm);
     if (!w)
         return nullptr;
     IndexController::setStartupWindow(w);
@@ -40,17 +38,17 @@ forms::FormWindow *startIndexWindow(int part, forms::FormRegistry &registry)
 
 namespace lexindex {
 
-forms::FormWindow *startProgram(int part, forms::FormRegistry &registry, QStringList *problems)
+forms::FormWindow *startProgram(const PartValues &values, forms::FormRegistry &registry, QStringList *problems)
 {
     QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
-    QApplication::setApplicationName(part == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
+    QApplication::setApplicationName(values.part == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
     // No display name: Qt would add it to every window title, and a title is the window's caption alone.
     QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
-    const QStringList found = registerPart(part, registry);
+    const QStringList found = registerPart(values, registry);
     if (problems)
         *problems = found;
-    return startIndexWindow(part, registry);
+    return startIndexWindow(values, registry);
 }
 
 }  // namespace lexindex

@@ -44,7 +44,7 @@ inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
 inline void registerSetFiles(const SetFiles &set, forms::FormRegistry &registry)
 {
     forms::PictureCache::drawFrom(set.catalogue);
-    const forms::ControllerFactory factory = lexindex::controllerFactory(set.part, registry);
+    const forms::ControllerFactory factory = lexindex::controllerFactory(lexindex::partValues(set.part), registry);
     for (const forms::FormDef &def : set.forms)
         registry.add(def, lexindex::partValues(set.part).bundle, factory);
 }

@@ -150,8 +150,8 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display with a window manager");
         testsupport::useEmbeddedPictures();
-        lexindex::registerPart(1, registries[0]);
-        lexindex::registerPart(2, registries[1]);
+        lexindex::registerPart(lexindex::partValues(1), registries[0]);
+        lexindex::registerPart(lexindex::partValues(2), registries[1]);
         worksheet::setProgramFolder(QStringLiteral(LEXI_PROGRAM_DIR));
     }
     void init() { desk = std::make_unique<platform::ScopedFakeDesktop>(); }
@@ -171,7 +171,7 @@ private slots:
     {
         QFETCH(int, part);
         const QString name = QStringLiteral("part%1-").arg(part);
-        FormWindow *w = lexindex::startIndexWindow(part, registries[part - 1]);
+        FormWindow *w = lexindex::startIndexWindow(lexindex::partValues(part), registries[part - 1]);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QRect workArea = w->screen()->availableGeometry();

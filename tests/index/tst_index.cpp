@@ -45,7 +45,7 @@ private slots:
     void initTestCase()
     {
         testsupport::useEmbeddedPictures();
-        lexindex::registerPart(2, registry);
+        lexindex::registerPart(lexindex::partValues(2), registry);
         worksheet::setProgramFolder(folder.path());
         // Answer keys for the worksheets the tests open
         testsupport::writeFile(folder.path() + "/txt/P32.txt", QByteArray("a\r\n").repeated(12));
@@ -55,7 +55,7 @@ private slots:
     {
         desk = std::make_unique<platform::ScopedFakeDesktop>();
         writeIndex("\"P32 Using Numbers 1\",Form2\r\n\"P33 Using Numbers 2\",Form3\r\n");
-        index = lexindex::startIndexWindow(2, registry);
+        index = lexindex::startIndexWindow(lexindex::partValues(2), registry);
         QVERIFY(index);
         QVERIFY(QTest::qWaitForWindowExposed(index));
         QCoreApplication::processEvents();

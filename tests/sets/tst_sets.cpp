@@ -26,8 +26,8 @@ FormRegistry &registryOf(int part)
     static bool done = false;
     if (!done) {
         done = true;
-        lexindex::registerPart(1, one);
-        lexindex::registerPart(2, two);
+        lexindex::registerPart(lexindex::partValues(1), one);
+        lexindex::registerPart(lexindex::partValues(2), two);
     }
     return part == 1 ? one : two;
 }
