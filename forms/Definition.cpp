@@ -218,7 +218,7 @@ struct Reader {
         return out;
     }
 
-    void readHandler(const QJsonObject &o, HandlerOptions &out, const QString &where)
+    void readHandler(const QJsonObject &o, QJsonObject &out, const QString &where)
     {
         const QJsonValue v = o.value(QLatin1String("handler"));
         if (v.isUndefined())
@@ -227,15 +227,7 @@ struct Reader {
             error(where, QStringLiteral("'handler' must be an object"));
             return;
         }
-        const QJsonObject h = v.toObject();
-        static const QSet<QString> known = {"markSlots", "rightMark", "wrongMark", "lockBeforeSound"};
-        for (auto it = h.begin(); it != h.end(); ++it)
-            if (!known.contains(it.key()))
-                error(where, QStringLiteral("handler: unknown field '%1'").arg(it.key()));
-        for (auto [key, field] : {std::pair{"markSlots", &out.markSlots}, {"rightMark", &out.rightMark}, {"wrongMark", &out.wrongMark}})
-            if (readString(h, key, *field, where) && field->isEmpty())
-                error(where, QStringLiteral("handler: '%1' must name a control").arg(key));
-        readBool(h, "lockBeforeSound", out.lockBeforeSound, where);
+        out = v.toObject();
     }
 
     std::optional<ControlDef> readControl(const QJsonValue &value, int position)

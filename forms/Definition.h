@@ -59,16 +59,6 @@ struct ControlDef {
     QString displayName() const;  // "Text1(3)" or "Label7"
 };
 
-// What a worksheet window's handlers need to know of its controls beyond the common names, and the
-// order of the last two steps of a finished sheet (`handler` in the definition).
-struct HandlerOptions {
-    QString markSlots = QStringLiteral("Image5");  // the control array of mark slots
-    QString rightMark = QStringLiteral("Image6");  // hidden holder of the right mark
-    QString wrongMark = QStringLiteral("Image7");  // hidden holder of the wrong mark
-    bool lockBeforeSound = false;                  // lock the sheet before looking for the completion sound
-    bool operator==(const HandlerOptions &) const = default;
-};
-
 struct FormDef {
     QString file;  // where it was read from, for messages
     QString form;
@@ -79,7 +69,9 @@ struct FormDef {
     bool maxButton = true;
     FontSpec font;
     QStringList events;
-    HandlerOptions handler;
+    // The `handler` object as written: what the window's own handlers are told (read and checked by the
+    // layer that makes those handlers; the window runtime does not look inside).
+    QJsonObject handler;
     QList<ControlDef> controls;  // drawing order
 
     // Every control record, frame children after their frame, in record order.

@@ -66,19 +66,6 @@ QStringList validateDefinition(const FormDef &def, const Catalogue &catalogue)
             }
     }
 
-    // The controls that a window's own handler options name (the common names are the skeleton's).
-    if (def.handler != HandlerOptions{}) {
-        const HandlerOptions &h = def.handler;
-        const auto members = byName.value(h.markSlots);
-        if (members.isEmpty() || members.first()->type != ControlType::Image || !members.first()->isArrayMember())
-            err(h.markSlots, QStringLiteral("the handler's mark slots must be an array of images"));
-        for (const QString &mark : {h.rightMark, h.wrongMark}) {
-            const auto holder = byName.value(mark);
-            if (holder.size() != 1 || holder.first()->type != ControlType::Image || holder.first()->isArrayMember())
-                err(mark, QStringLiteral("the handler's mark holder must be one image"));
-        }
-    }
-
     // Pictures.
     for (int i = 0; i < all.size(); ++i) {
         const ControlDef *c = all[i];

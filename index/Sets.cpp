@@ -13,7 +13,7 @@ forms::ControllerFactory controllerFactory(const PartValues &values, const forms
     return [&values, &registry](const forms::FormDef &def) -> forms::FormController * {
         if (def.form == values.indexForm)
             return new IndexController(values, registry);
-        return new worksheet::WorksheetController(def.handler, values.programTitle);
+        return new worksheet::WorksheetController(worksheet::readOptions(def).options, values.programTitle);
     };
 }
 

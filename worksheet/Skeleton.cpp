@@ -1,4 +1,5 @@
 #include "Skeleton.h"
+#include "WorksheetOptions.h"
 
 #include <QSet>
 
@@ -48,7 +49,7 @@ static FontSpec font(double size, bool bold = false, const QString &name = QStri
 
 QStringList checkSkeleton(const forms::FormDef &def, int part)
 {
-    QStringList out;
+    QStringList out = checkOptions(def);
     auto err = [&](const QString &c, const QString &what) { out << QStringLiteral("%1: %2: %3").arg(def.file, c, what); };
     const int form = def.form.mid(4).toInt();
     const bool p1 = part == 1;

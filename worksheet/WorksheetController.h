@@ -1,15 +1,13 @@
 #pragma once
 // The handlers shared by every worksheet window: answer key, answer checking, marks, score and time
 // lines, the completion sound and the lock.
+#include "WorksheetOptions.h"
 #include "forms/FormWindow.h"
 
 #include <QString>
 #include <array>
 
 namespace worksheet {
-
-// The options a window's definition gives its handlers.
-using WorksheetOptions = forms::HandlerOptions;
 
 // The wrong-answer message's title.
 QString messageTitle();

@@ -668,43 +668,6 @@ private slots:
         QCOMPARE(problems.size(), 1);
     }
 
-    void handlerOptionsNameImagesOfTheWindow_data()
-    {
-        QTest::addColumn<QByteArray>("handler");
-        QTest::addColumn<QString>("message");  // empty: read and checked without a fault
-        QTest::newRow("own names") << QByteArray(R"({"markSlots": "Image2", "rightMark": "Image8", "lockBeforeSound": true})") << QString();
-        QTest::newRow("slots not an array") << QByteArray(R"({"markSlots": "Image8", "rightMark": "Image8"})")
-                                            << "fixture.json: Image8: the handler's mark slots must be an array of images";
-        QTest::newRow("holder missing") << QByteArray(R"({"markSlots": "Image2", "rightMark": "Image6"})")
-                                        << "fixture.json: Image6: the handler's mark holder must be one image";
-        QTest::newRow("unknown field") << QByteArray(R"({"markSlot": "Image2"})") << "fixture.json: Form9: handler: unknown field 'markSlot'";
-        QTest::newRow("empty name") << QByteArray(R"({"wrongMark": ""})") << "fixture.json: Form9: handler: 'wrongMark' must name a control";
-    }
-    void handlerOptionsNameImagesOfTheWindow()
-    {
-        QFETCH(QByteArray, handler);
-        QFETCH(QString, message);
-        const QByteArray json = R"({"form": "Form9", "caption": "T01 Test", "clientWidth": 3000, "clientHeight": 1500, "events": ["Load"], "handler": )"
-                                + handler + R"(, "controls": [
-            {"name": "Image2", "index": 0, "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true},
-            {"name": "Image8", "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true, "visible": false},
-            {"name": "Image7", "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true, "visible": false}]})";
-        const ReadResult r = readDefinition(json, "fixture.json");
-        QStringList problems = r.errors;
-        if (r.def)
-            problems << validateDefinition(*r.def, Catalogue{});
-        if (message.isEmpty()) {
-            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-            QCOMPARE(r.def->handler.markSlots, QStringLiteral("Image2"));
-            QCOMPARE(r.def->handler.rightMark, QStringLiteral("Image8"));
-            QCOMPARE(r.def->handler.wrongMark, QStringLiteral("Image7"));
-            QVERIFY(r.def->handler.lockBeforeSound);
-        } else {
-            QVERIFY2(problems.contains(message), qPrintable(problems.join('\n')));
-            QCOMPARE(problems.size(), 1);
-        }
-    }
-
     void malformedDefinitionsAreRejectedNotCrashed_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -32,7 +32,7 @@ private slots:
         worksheet::setProgramFolder(folder.path());
         testsupport::writeFile(folder.path() + "/txt/F01.txt", "three\r\nParis\r\ncold\r\n\"\"\r\n");
         registry.add(testsupport::loadFixture("part2/Form2.json"), QStringLiteral("part2"),
-                     [](const FormDef &def) { return new WorksheetController(def.handler, QStringLiteral("Lexiwell Part 2")); });
+                     [](const FormDef &def) { return new WorksheetController(worksheet::readOptions(def).options, QStringLiteral("Lexiwell Part 2")); });
     }
     void cleanupTestCase() { worksheet::setProgramFolder({}); }
 

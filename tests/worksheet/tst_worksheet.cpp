@@ -1,5 +1,6 @@
 // The worksheet window, driven with real key presses on a real window built from a fixture definition.
 #include "TestSupport.h"
+#include "forms/Validator.h"
 #include "index/PartValues.h"
 #include "worksheet/DataPaths.h"
 #include "worksheet/WorksheetController.h"
@@ -489,6 +490,43 @@ private slots:
         QVERIFY(box(w, 0)->isLocked());
         QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
         QVERIFY(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->shown());
+    }
+
+    void handlerOptionsNameImagesOfTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("handler");
+        QTest::addColumn<QString>("message");  // empty: read and checked without a fault
+        QTest::newRow("own names") << QByteArray(R"({"markSlots": "Image2", "rightMark": "Image8", "lockBeforeSound": true})") << QString();
+        QTest::newRow("slots not an array") << QByteArray(R"({"markSlots": "Image8", "rightMark": "Image8"})")
+                                            << "fixture.json: Image8: the handler's mark slots must be an array of images";
+        QTest::newRow("holder missing") << QByteArray(R"({"markSlots": "Image2", "rightMark": "Image6"})")
+                                        << "fixture.json: Image6: the handler's mark holder must be one image";
+        QTest::newRow("unknown field") << QByteArray(R"({"markSlot": "Image2"})") << "fixture.json: Form9: handler: unknown field 'markSlot'";
+        QTest::newRow("empty name") << QByteArray(R"({"wrongMark": ""})") << "fixture.json: Form9: handler: 'wrongMark' must name a control";
+    }
+    void handlerOptionsNameImagesOfTheWindow()
+    {
+        QFETCH(QByteArray, handler);
+        QFETCH(QString, message);
+        const QByteArray json = R"({"form": "Form9", "caption": "T01 Test", "clientWidth": 3000, "clientHeight": 1500, "events": ["Load"], "handler": )"
+                                + handler + R"(, "controls": [
+            {"name": "Image2", "index": 0, "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true},
+            {"name": "Image8", "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true, "visible": false},
+            {"name": "Image7", "type": "Image", "left": 0, "top": 0, "width": 375, "height": 375, "stretch": true, "visible": false}]})";
+        const ReadResult r = readDefinition(json, "fixture.json");
+        QVERIFY2(r.def, qPrintable(r.errors.join('\n')));
+        const QStringList problems = validateDefinition(*r.def, Catalogue{}) + worksheet::checkOptions(*r.def);
+        if (message.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            const worksheet::WorksheetOptions o = worksheet::readOptions(*r.def).options;
+            QCOMPARE(o.markSlots, QStringLiteral("Image2"));
+            QCOMPARE(o.rightMark, QStringLiteral("Image8"));
+            QCOMPARE(o.wrongMark, QStringLiteral("Image7"));
+            QVERIFY(o.lockBeforeSound);
+        } else {
+            QVERIFY2(problems.contains(message), qPrintable(problems.join('\n')));
+            QCOMPARE(problems.size(), 1);
+        }
     }
 
     void theRealMessageBox()
