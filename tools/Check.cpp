@@ -54,7 +54,7 @@ int main(int argc, char **argv)
             problems << forms::validateDefinition(def, set.catalogue);
             if (def.form == indexForm)
                 continue;
-            problems << worksheet::checkSkeleton(def, set.part);
+            problems << worksheet::checkSkeleton(def);
             int boxes = 0;
             while (def.find(QStringLiteral("Text1"), boxes))
                 ++boxes;

@@ -1,7 +1,6 @@
 #include "Skeleton.h"
 #include "WorksheetOptions.h"
 
-#include <QSet>
 
 namespace worksheet {
 
@@ -47,15 +46,12 @@ static FontSpec font(double size, bool bold = false, const QString &name = QStri
     return f;
 }
 
-QStringList checkSkeleton(const forms::FormDef &def, int part)
+QStringList checkSkeleton(const forms::FormDef &def)
 {
     QStringList out = checkOptions(def);
     auto err = [&](const QString &c, const QString &what) { out << QStringLiteral("%1: %2: %3").arg(def.file, c, what); };
-    const int form = def.form.mid(4).toInt();
-    const bool p1 = part == 1;
-    const bool alphabet = p1 && form == 2;  // the window with other mark names and a font of its own
-    auto in = [&](int p, std::initializer_list<int> forms) { return part == p && QSet<int>(forms).contains(form); };
-    auto range = [&](int p, int from, int to) { return part == p && form >= from && form <= to; };
+    // Where this window's design departs from the common worksheet, its definition says so.
+    const WorksheetOptions h = readOptions(def).options;
 
     // The window
     if (def.backColor.raw != 0x00FFFFFF)
@@ -64,7 +60,7 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
         err(QStringLiteral("window"), QStringLiteral("a worksheet window opens normal, without a maximize button"));
     if (def.events != QStringList{QStringLiteral("Load")})
         err(QStringLiteral("window"), QStringLiteral("binds exactly the Load event"));
-    if (!(def.font == (alphabet ? font(18) : font(8.25))))
+    if (!(def.font == h.windowFont))
         err(QStringLiteral("window"), QStringLiteral("has the wrong window font"));
     if (def.caption.size() < 3)
         err(QStringLiteral("window"), QStringLiteral("the caption must begin with the worksheet key"));
@@ -90,31 +86,27 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
     const auto boxes = members(QStringLiteral("Text1"));
     if (boxes.isEmpty())
         err(QStringLiteral("Text1"), QStringLiteral("the answer boxes are missing"));
-    FontSpec boxFont = alphabet ? font(13.5) : in(1, {4}) ? font(18, false, QStringLiteral("Comic Sans MS")) : font(12);
-    const bool centred = range(2, 21, 27) || range(2, 47, 53);
     for (const ControlDef *b : boxes) {
         if (b->type != ControlType::TextBox)
             err(b->displayName(), QStringLiteral("an answer box must be a text box"));
         if (b->events != QStringList{QStringLiteral("KeyPress")})
             err(b->displayName(), QStringLiteral("must bind KeyPress"));
         const FontSpec f = b->font.value_or(def.font);
-        if (!(f == boxFont) && !(f == font(9.75) && !alphabet && !in(1, {4})))
+        if (h.answerFont ? !(f == *h.answerFont) : !(f == font(12) || f == font(9.75)))
             err(b->displayName(), QStringLiteral("has a font of %1 %2").arg(f.name).arg(f.size));
         if (!(f == boxes.first()->font.value_or(def.font)))
             err(b->displayName(), QStringLiteral("the boxes of a window share one font"));
-        if (b->alignment != (centred ? 2 : 0))
+        if (b->alignment != h.answerAlignment)
             err(b->displayName(), QStringLiteral("has the wrong text alignment"));
         if (!b->visible)
             err(b->displayName(), QStringLiteral("must be visible"));
     }
 
     // Mark slots, paired with the boxes by index
-    const QString slotName = alphabet ? QStringLiteral("Image2") : QStringLiteral("Image5");
-    const auto markSlotList = members(slotName);
-    const int slotW = alphabet ? 375 : range(2, 49, 53) ? 300 : 375;
-    const int slotH = alphabet ? 495 : range(2, 49, 53) ? 300 : 375;
+    const auto markSlotList = members(h.markSlots);
+    const int slotW = h.markSlotSize.width(), slotH = h.markSlotSize.height();
     if (markSlotList.size() != boxes.size())
-        err(slotName, QStringLiteral("%1 mark slots for %2 answer boxes").arg(markSlotList.size()).arg(boxes.size()));
+        err(h.markSlots, QStringLiteral("%1 mark slots for %2 answer boxes").arg(markSlotList.size()).arg(boxes.size()));
     for (const ControlDef *s : markSlotList) {
         if (s->type != ControlType::Image || !s->stretch || !s->picture.isEmpty() || !s->visible)
             err(s->displayName(), QStringLiteral("a mark slot is a visible stretching image without a picture"));
@@ -129,8 +121,8 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
                 err(name, QStringLiteral("holds '%1', hidden, stretching, 375 x 375").arg(picture));
         }
     };
-    holder(alphabet ? QStringLiteral("Image8") : QStringLiteral("Image6"), QStringLiteral("right-mark"));
-    holder(QStringLiteral("Image7"), QStringLiteral("wrong-mark"));
+    holder(h.rightMark, QStringLiteral("right-mark"));
+    holder(h.wrongMark, QStringLiteral("wrong-mark"));
 
     // Score and time lines
     const auto line7 = one(QStringLiteral("Label7"), ControlType::Label);
@@ -140,10 +132,9 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
             continue;
         if (!l->caption.isEmpty() || !l->visible || !(l->font.value_or(def.font) == font(9.75)) || l->height != 405)
             err(l->displayName(), QStringLiteral("empty, visible, MS Sans Serif 9.75, 405 high"));
-        const quint32 back = alphabet ? 0x80000005u : 0x00FFFFFFu;
-        if (!l->backColor || l->backColor->raw != back)
+        if (!l->backColor || !(*l->backColor == h.lineBackColor))
             err(l->displayName(), QStringLiteral("has the wrong back colour"));
-        if (alphabet && (!l->foreColor || l->foreColor->raw != 0x80000008u))
+        if (h.lineForeColor && (!l->foreColor || !(*l->foreColor == *h.lineForeColor)))
             err(l->displayName(), QStringLiteral("has the wrong text colour"));
     }
     if (line7 && line9 && line7->alignment != line9->alignment)
@@ -167,19 +158,16 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
     }
 
     // Hidden label, how-to line, credit lines, logo
-    const QString hiddenName = alphabet ? QStringLiteral("Label5") : QStringLiteral("Label1");
-    if (const ControlDef *c = one(hiddenName, ControlType::Label))
+    if (const ControlDef *c = one(h.hiddenLabel, ControlType::Label))
         if (c->visible || !c->caption.isEmpty())
-            err(hiddenName, QStringLiteral("the hidden label has no caption and is not visible"));
+            err(h.hiddenLabel, QStringLiteral("the hidden label has no caption and is not visible"));
     const QString howTo = QStringLiteral("Key in answer in each box and press 'Enter' key to submit the answer.");
-    const QString howToName = (alphabet || in(1, {4})) ? QStringLiteral("Label6") : QStringLiteral("Label8");
-    if (const ControlDef *c = one(howToName, ControlType::Label)) {
+    if (const ControlDef *c = one(h.howToLine, ControlType::Label)) {
         if (c->caption != howTo || !c->backColor || c->backColor->raw != 0x00C0FFFF || !(c->font.value_or(def.font) == font(9.75, true)))
-            err(howToName, QStringLiteral("the how-to line: its caption, light yellow, MS Sans Serif 9.75 bold"));
+            err(h.howToLine, QStringLiteral("the how-to line: its caption, light yellow, MS Sans Serif 9.75 bold"));
     }
-    if (!(p1 && form == 5)) {
-        const QString contentWord = alphabet ? QStringLiteral("Label1") : QStringLiteral("Label3");
-        const QString codeWord = alphabet ? QStringLiteral("Label3") : QStringLiteral("Label5");
+    if (h.creditWords.size() == 2) {
+        const QString &contentWord = h.creditWords[0], &codeWord = h.creditWords[1];
         if (const ControlDef *c = one(contentWord, ControlType::Label); c && c->caption != QLatin1String("Content"))
             err(contentWord, QStringLiteral("the credit word is \"Content\""));
         if (const ControlDef *c = one(codeWord, ControlType::Label); c && c->caption != QLatin1String("Code"))
@@ -191,10 +179,9 @@ QStringList checkSkeleton(const forms::FormDef &def, int part)
         err(QStringLiteral("Label2"), QStringLiteral("the content provider's address"));
     if (const ControlDef *c = one(QStringLiteral("Label4"), ControlType::Label); c && c->caption != code)
         err(QStringLiteral("Label4"), QStringLiteral("the code provider's address"));
-    if (!in(1, {1, 6})) {
-        const QString logoName = alphabet ? QStringLiteral("Image6") : QStringLiteral("Image4");
-        if (const ControlDef *c = one(logoName, ControlType::Image); c && c->picture != QLatin1String("logo"))
-            err(logoName, QStringLiteral("shows the logo picture"));
+    if (!h.logo.isEmpty()) {
+        if (const ControlDef *c = one(h.logo, ControlType::Image); c && c->picture != QLatin1String("logo"))
+            err(h.logo, QStringLiteral("shows the logo picture"));
     }
     return out;
 }

@@ -133,7 +133,7 @@ private slots:
                 QVERIFY2(def, qPrintable(registryOf(part).errors(name).join('\n')));
                 QStringList problems = validateDefinition(*def, cat);
                 if (name != indexForm)
-                    problems << worksheet::checkSkeleton(*def, part);
+                    problems << worksheet::checkSkeleton(*def);
                 QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
             }
         }
@@ -142,14 +142,14 @@ private slots:
     void skeletonCheckCatchesADeparture()
     {
         FormDef def = *registryOf(2).definition("Form2");
-        QVERIFY(worksheet::checkSkeleton(def, 2).isEmpty());
+        QVERIFY(worksheet::checkSkeleton(def).isEmpty());
         for (ControlDef &c : def.controls) {
             if (c.name == "WindowsMediaPlayer1")
                 c.player["volume"] = 50;
             if (c.name == "Image5" && c.index == 3)
                 c.name = "Image9";
         }
-        const QStringList problems = worksheet::checkSkeleton(def, 2);
+        const QStringList problems = worksheet::checkSkeleton(def);
         QVERIFY2(problems.size() == 2, qPrintable(problems.join('\n')));
         QVERIFY2(problems[0].contains("Image5: 3 mark slots for 12 answer boxes"), qPrintable(problems[0]));
         QVERIFY2(problems[1].contains("WindowsMediaPlayer1: the player settings differ"), qPrintable(problems[1]));
