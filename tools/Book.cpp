@@ -109,18 +109,17 @@ private:
 };
 
 // The window as a page to print: every answer box open and blank of the cursor, the line on pressing
-// Enter (a note for the screen) left out, and text without ligatures.
+// Enter (a note for the screen, named by the definition) left out, and text without ligatures.
 void makePrintable(forms::FormWindow &w)
 {
     for (forms::Control *c : w.controls()) {
         if (auto *box = dynamic_cast<forms::TextBoxControl *>(c)) {
             box->setEnabled(true);
             box->clearFocus();
-        } else if (auto *label = dynamic_cast<forms::LabelControl *>(c);
-                   label && label->caption().contains(QLatin1String("press 'Enter'"))) {
-            label->setShown(false);
         }
     }
+    if (auto *howTo = w.get<forms::LabelControl>(worksheet::readOptions(w.definition()).options.howToLine))
+        howTo->setShown(false);
     for (QWidget *widget : w.findChildren<QWidget *>()) {
         QFont f = widget->font();
         f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
