@@ -7,6 +7,9 @@
 #include "index/Sets.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 struct SetFiles {
     int part = 0;
@@ -19,13 +22,21 @@ inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
 {
     SetFiles s;
     const QDir dir(setDir);
-    s.part = dir.dirName().endsWith(QLatin1Char('1')) ? 1 : 2;
+    // The set says which program it belongs to (set.json), whatever its folder is called.
+    QFile setFile(dir.filePath(QStringLiteral("set.json")));
+    if (setFile.open(QIODevice::ReadOnly))
+        s.part = QJsonDocument::fromJson(setFile.readAll()).object().value(QLatin1String("part")).toInt();
+    if (s.part != 1 && s.part != 2) {
+        s.part = 0;
+        s.errors << QStringLiteral("%1: the set's part (1 or 2) is missing or unreadable").arg(setFile.fileName());
+        return s;
+    }
     forms::readCatalogueFile(sourceDir + QStringLiteral("/forms/pictures.json"), s.catalogue, s.errors);
     forms::readCatalogueFile(sourceDir + QStringLiteral("/index/pictures.json"), s.catalogue, s.errors);
     const QDir pics(dir.filePath(QStringLiteral("pictures")));
     for (const QString &f : pics.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         forms::readCatalogueFile(pics.filePath(f), s.catalogue, s.errors);
-    const QDir indexDir(sourceDir + QStringLiteral("/index/part%1").arg(s.part));
+    const QDir indexDir(sourceDir + QStringLiteral("/index/") + lexindex::partValues(s.part).bundle);
     QStringList files;
     for (const QString &f : dir.entryList({QStringLiteral("Form*.json")}, QDir::Files, QDir::Name))
         files << dir.filePath(f);
@@ -44,6 +55,8 @@ inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
 inline void registerSetFiles(const SetFiles &set, forms::FormRegistry &registry)
 {
     forms::PictureCache::drawFrom(set.catalogue);
+    if (set.part == 0)
+        return;
     const forms::ControllerFactory factory = lexindex::controllerFactory(lexindex::partValues(set.part), registry);
     for (const forms::FormDef &def : set.forms)
         registry.add(def, lexindex::partValues(set.part).bundle, factory);
