@@ -109,7 +109,6 @@ public:
     QPixmap picture() const { return m_picture; }
     QString pictureId() const { return m_pictureId; }
     void setPicture(const QPixmap &pm, const QString &id);
-    bool stretches() const { return m_stretch; }
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
