@@ -3,7 +3,6 @@
 // address, starting a program, ending this program. Handlers reach the desktop only through here.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -34,33 +33,6 @@ public:
     void open(const QString &fileOrAddress) override;
     bool startProgram(const QString &path) override;
     void endProgram() override;
-};
-
-// Records every call; for tests.
-class FakeDesktop : public Desktop {
-public:
-    struct Message {
-        QString text, title;
-    };
-    QList<Message> messages;
-    QStringList opened;
-    QStringList started;
-    int ended = 0;
-    bool startSucceeds = true;
-    std::function<void()> whileMessageOpen;  // runs while a message box is "open"
-
-    void messageBox(QWidget *owner, const QString &text, const QString &title) override;
-    QString fileLookup(const QString &path) override;
-    void open(const QString &fileOrAddress) override { opened << fileOrAddress; }
-    bool startProgram(const QString &path) override;
-    void endProgram() override { ++ended; }
-};
-
-// Installs a fake for the lifetime of the object.
-class ScopedFakeDesktop : public FakeDesktop {
-public:
-    ScopedFakeDesktop() { setDesktop(this); }
-    ~ScopedFakeDesktop() override { setDesktop(nullptr); }
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // Shared helpers of the tests: fixture windows, typing into boxes, reading pixels.
 #include "forms/FormRegistry.h"
 #include "forms/Pictures.h"
-#include "platform/Desktop.h"
+#include "FakeDesktop.h"
 
 #include <QColor>
 #include <QStringList>
