@@ -1,7 +1,7 @@
 #pragma once
 // Checks of what every window definition must hold; each message names the file, the control and the fault.
 #include "Definition.h"
-#include "Pictures.h"
+#include "Catalogue.h"
 
 namespace forms {
 

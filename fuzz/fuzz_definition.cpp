@@ -2,7 +2,7 @@
 // gives a result or names what is wrong, never both and never neither.
 #include "FuzzCheck.h"
 #include "forms/Definition.h"
-#include "forms/Pictures.h"
+#include "forms/Catalogue.h"
 
 #include <cstdint>
 

@@ -38,7 +38,7 @@ void usePicturesOf(const QStringList &catalogueFiles)
         forms::readCatalogueFile(f, catalogue, errors);
     if (!errors.isEmpty())
         qFatal("fixture catalogue does not read: %s", qPrintable(errors.join(QLatin1Char('\n'))));
-    forms::PictureCache::drawFrom(catalogue);
+    forms::drawPicturesFrom(catalogue);
 }
 
 void useEmbeddedPictures() { forms::PictureCache::setProvider({}); }

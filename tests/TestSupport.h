@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the tests: fixture windows, typing into boxes, reading pixels.
 #include "forms/FormRegistry.h"
+#include "forms/Catalogue.h"
 #include "forms/Pictures.h"
 #include "FakeDesktop.h"
 

@@ -329,7 +329,7 @@ int main(int argc, char **argv)
 
     // The worksheets, each on its page, as large as the page allows.
     for (int si = 0; si < int(sets.size()); ++si) {
-        forms::PictureCache::drawFrom(sets[si].files.catalogue);
+        forms::drawPicturesFrom(sets[si].files.catalogue);
         for (const Sheet &s : sheets) {
             if (s.set != si)
                 continue;

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     QStringList notes;
     for (int i = 1; i < argc; ++i) {
         SetFiles set = readSetFiles(QString::fromLocal8Bit(argv[i]), source);
-        forms::PictureCache::drawFrom(set.catalogue);
+        forms::drawPicturesFrom(set.catalogue);
         problems << set.errors << forms::validateCatalogue(set.catalogue);
         const QString indexForm = lexindex::partValues(set.part).indexForm;
         for (const forms::FormDef &def : set.forms) {

@@ -2,7 +2,7 @@
 // collection file that embeds them, with the window definitions, into a program.
 //   lexi-pictures --bundle NAME --out DIR --qrc FILE [--catalogue FILE]... [--forms FILE]...
 #include "forms/Definition.h"
-#include "forms/Pictures.h"
+#include "forms/Catalogue.h"
 #include "forms/Validator.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 // Row measures of the check tool: how each question line stands beside the answer box of its row.
 #include "forms/Definition.h"
-#include "forms/Pictures.h"
+#include "forms/Catalogue.h"
 
 #include <QList>
 #include <QString>

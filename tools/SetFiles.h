@@ -2,7 +2,7 @@
 // Reading a set straight from the source tree, for the review and check tools.
 #include "forms/Definition.h"
 #include "forms/FormRegistry.h"
-#include "forms/Pictures.h"
+#include "forms/Catalogue.h"
 #include "index/PartValues.h"
 #include "index/Sets.h"
 
@@ -54,7 +54,7 @@ inline SetFiles readSetFiles(const QString &setDir, const QString &sourceDir)
 // Registers the windows of a set with their handlers; their pictures are drawn from the catalogues.
 inline void registerSetFiles(const SetFiles &set, forms::FormRegistry &registry)
 {
-    forms::PictureCache::drawFrom(set.catalogue);
+    forms::drawPicturesFrom(set.catalogue);
     if (set.part == 0)
         return;
     const forms::ControllerFactory factory = lexindex::controllerFactory(lexindex::partValues(set.part), registry);

@@ -2,7 +2,7 @@
 // drawing it comes from, and each program's resource script compiled with the cross resource compiler,
 // its version record and icons read back from the script the same compiler writes of the compiled
 // resources.
-#include "forms/Pictures.h"
+#include "forms/Catalogue.h"
 
 #include <QBuffer>
 #include <QFile>
