@@ -9,11 +9,16 @@ struct PartValues {
     QString bundle;           // resources of its set: "part1" or "part2"
     QString indexForm;        // form name of the index window
     QString indexFile;        // relative to the program folder
+    QString programName;      // the program's application name (its file name without a suffix)
     QString otherProgram;     // file name of the other part's program
     QString programTitle;     // title of the program's own messages
 };
 
 const PartValues &partValues(int part);
+
+// The maker's name and the version as the programs show it ("1.00"): from the build, like the names.
+QString companyName();
+QString versionText();
 
 QString contentHost();
 QString codeHost();

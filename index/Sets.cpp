@@ -40,9 +40,9 @@ namespace lexindex {
 
 forms::FormWindow *startProgram(const PartValues &values, forms::FormRegistry &registry, QStringList *problems)
 {
-    QApplication::setOrganizationName(QStringLiteral("Quennick Works"));
-    QApplication::setApplicationName(values.part == 1 ? QStringLiteral("Lexiwell") : QStringLiteral("LexiwellPart2"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setOrganizationName(companyName());
+    QApplication::setApplicationName(values.programName);
+    QApplication::setApplicationVersion(versionText());
     // No display name: Qt would add it to every window title, and a title is the window's caption alone.
     QApplication::setWindowIcon(QIcon(forms::PictureCache::get(QStringLiteral("common"), QStringLiteral("icon-32"))));
     const QStringList found = registerPart(values, registry);
