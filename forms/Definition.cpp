@@ -57,11 +57,6 @@ std::optional<ColorValue> parseColor(const QString &text)
     return ColorValue{v};
 }
 
-QString colorText(ColorValue c)
-{
-    return QStringLiteral("&H%1&").arg(c.raw, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 QString ControlDef::displayName() const
 {
     return index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;

@@ -32,7 +32,6 @@ struct ColorValue {
     bool operator==(const ColorValue &) const = default;
 };
 std::optional<ColorValue> parseColor(const QString &text);
-QString colorText(ColorValue c);
 
 struct ControlDef {
     QString name;

@@ -8,6 +8,12 @@
 
 using namespace forms;
 
+// A colour as a definition writes it: the reader's own form, to read back.
+static QString colorText(ColorValue c)
+{
+    return QStringLiteral("&H%1&").arg(c.raw, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray json = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
