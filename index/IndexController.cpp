@@ -112,7 +112,6 @@ void IndexController::list1Click(FormWindow &w)
         delete opened;
         return;
     }
-    m_lastOpened = opened;
     opened->show();  // modeless, no owner
     opened->activateWindow();
 }

@@ -25,9 +25,6 @@ public:
     const QString &indexTitle(int i) const { return m_titles.at(size_t(i)); }
     const QString &indexForm(int i) const { return m_forms.at(size_t(i)); }
 
-    // The window that opened last through the list (for tests and tools).
-    forms::FormWindow *lastOpened() const { return m_lastOpened; }
-
     // The program's one start-up index window, whose size the list takes.
     static void setStartupWindow(forms::FormWindow *w);
     static forms::FormWindow *startupWindow();
@@ -38,7 +35,6 @@ private:
     const forms::FormRegistry &m_registry;
     std::array<QString, maxRecords> m_titles;
     std::array<QString, maxRecords> m_forms;
-    QPointer<forms::FormWindow> m_lastOpened;
 };
 
 }  // namespace lexindex

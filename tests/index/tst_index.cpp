@@ -7,11 +7,25 @@
 #include "worksheet/WorksheetController.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace forms;
 using lexindex::IndexController;
+
+// Notes the last window shown: the one the index window opened last.
+class ShownWindows : public QObject {
+public:
+    QPointer<FormWindow> last;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *w = dynamic_cast<FormWindow *>(o))
+                last = w;
+        return false;
+    }
+};
 
 class IndexTest : public QObject {
     Q_OBJECT
@@ -20,6 +34,8 @@ class IndexTest : public QObject {
     FormRegistry registry;
     std::unique_ptr<platform::ScopedFakeDesktop> desk;
     FormWindow *index = nullptr;
+    ShownWindows shown;
+    FormWindow *lastOpened() const { return shown.last; }
 
     void writeIndex(const QByteArray &content) { testsupport::writeFile(folder.path() + "/txt/index2.txt", content); }
     IndexController &ctl(FormWindow *w = nullptr) { return *static_cast<IndexController *>((w ? w : index)->controller()); }
@@ -45,6 +61,7 @@ private slots:
     void initTestCase()
     {
         testsupport::useEmbeddedPictures();
+        qApp->installEventFilter(&shown);
         lexindex::registerPart(lexindex::partValues(2), registry);
         worksheet::setProgramFolder(folder.path());
         // Answer keys for the worksheets the tests open
@@ -59,6 +76,7 @@ private slots:
         QVERIFY(index);
         QVERIFY(QTest::qWaitForWindowExposed(index));
         QCoreApplication::processEvents();
+        shown.last = nullptr;
     }
     void cleanup()
     {
@@ -152,14 +170,14 @@ private slots:
     {
         activate();
         list()->setCurrentRow(0);
-        FormWindow *first = ctl().lastOpened();
+        FormWindow *first = lastOpened();
         QVERIFY(first && first->isVisible());
         QCOMPARE(first->caption(), QStringLiteral("P32 Using Numbers 1"));
         QVERIFY(!first->parentWidget());
         activate();  // coming back to the index empties the list: no line selected
         QCOMPARE(list()->listIndex(), -1);
         list()->setCurrentRow(0);
-        FormWindow *second = ctl().lastOpened();
+        FormWindow *second = lastOpened();
         QVERIFY(second && second != first);
         testsupport::typeAndEnter(second->get<TextBoxControl>("Text1", 0), "a");
         QCOMPARE(static_cast<worksheet::WorksheetController *>(second->controller())->currentBox(), qint16(1));
@@ -171,10 +189,10 @@ private slots:
         activate();
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Down);
-        QVERIFY(ctl().lastOpened());
-        QCOMPARE(ctl().lastOpened()->caption(), QStringLiteral("P32 Using Numbers 1"));
+        QVERIFY(lastOpened());
+        QCOMPARE(lastOpened()->caption(), QStringLiteral("P32 Using Numbers 1"));
         QTest::keyClick(list(), Qt::Key_Down);
-        QCOMPARE(ctl().lastOpened()->caption(), QStringLiteral("P33 Using Numbers 2"));
+        QCOMPARE(lastOpened()->caption(), QStringLiteral("P33 Using Numbers 2"));
         QCOMPARE(worksheetWindows().size(), 2);
     }
 
@@ -192,7 +210,7 @@ private slots:
         writeIndex(content);
         activate();
         list()->setCurrentRow(0);
-        QVERIFY(!ctl().lastOpened());
+        QVERIFY(!lastOpened());
         QCOMPARE(desk->messages.size(), 1);
         QVERIFY2(desk->messages[0].text.contains(says), qPrintable(desk->messages[0].text));
         QVERIFY(worksheetWindows().isEmpty());
@@ -203,7 +221,7 @@ private slots:
         writeIndex("P34,Form4\r\n");
         activate();
         list()->setCurrentRow(0);
-        QVERIFY(!ctl().lastOpened());
+        QVERIFY(!lastOpened());
         QCOMPARE(desk->messages.size(), 1);
         QVERIFY(desk->messages[0].text.contains("P34.txt"));
         QVERIFY(worksheetWindows().isEmpty());
@@ -214,13 +232,13 @@ private slots:
         writeIndex("A,Form2\r\nB,Form2\r\nIndex again,Form1\r\n");
         activate();
         list()->setCurrentRow(0);
-        FormWindow *a = ctl().lastOpened();
+        FormWindow *a = lastOpened();
         list()->setCurrentRow(1);
-        FormWindow *b = ctl().lastOpened();
+        FormWindow *b = lastOpened();
         QVERIFY(a && b && a != b);
         QCOMPARE(a->formName(), b->formName());
         list()->setCurrentRow(2);
-        FormWindow *second = ctl().lastOpened();
+        FormWindow *second = lastOpened();
         QVERIFY(second && second != index);
         QCOMPARE(second->caption(), QStringLiteral("Index"));
         QTRY_COMPARE(lines(second).size(), 3);
