@@ -503,6 +503,14 @@ private slots:
                                         << "fixture.json: Image6: the handler's mark holder must be one image";
         QTest::newRow("unknown field") << QByteArray(R"({"markSlot": "Image2"})") << "fixture.json: Form9: handler: unknown field 'markSlot'";
         QTest::newRow("empty name") << QByteArray(R"({"wrongMark": ""})") << "fixture.json: Form9: handler: 'wrongMark' must name a control";
+        // The skeleton's departures, written wrong
+        QTest::newRow("one credit word") << QByteArray(R"({"creditWords": ["Label1"]})")
+                                         << "fixture.json: Form9: handler: 'creditWords' must list the two labels \"Content\" and \"Code\", or none";
+        QTest::newRow("slot size of one number") << QByteArray(R"({"markSlotSize": [375]})") << "fixture.json: Form9: handler: 'markSlotSize' must be [width, height] in twips";
+        QTest::newRow("font without a name") << QByteArray(R"({"answerFont": {"size": 12}})")
+                                             << "fixture.json: Form9: handler: 'answerFont' must be a font: {\"name\": ..., \"size\": ...} and optionally \"bold\"";
+        QTest::newRow("alignment right") << QByteArray(R"({"answerAlignment": 1})") << "fixture.json: Form9: handler: 'answerAlignment' must be 0 (left) or 2 (centred)";
+        QTest::newRow("colour by name") << QByteArray(R"({"lineBackColor": "white"})") << "fixture.json: Form9: handler: 'lineBackColor' must be a colour value";
     }
     void handlerOptionsNameImagesOfTheWindow()
     {
