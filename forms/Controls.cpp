@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFontDatabase>
-#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLibrary>
@@ -19,8 +18,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QThread>
 #include <QToolButton>
 #include <QtMath>
@@ -265,106 +262,12 @@ void TextBoxControl::keyPressEvent(QKeyEvent *event)
     }
 }
 
-// ---- Text on whole pixels ----------------------------------------------------------------------
-
-namespace {
-
-// Draws the glyphs of a laid-out text with each glyph's left edge on a whole pixel; advances are
-// kept, so a line is as wide as the font's metrics say. At the small sizes of these windows the text
-// looks as crisp as hinted text, and each letter is rasterized once instead of at up to four
-// sub-pixel offsets: rasterizing letters is most of the cost of a window's first painting.
-// A painter that scales (a screen of more than one device pixel to a pixel) draws the text as laid out.
-void drawOnWholePixels(QPainter *p, const QTextLayout &layout, QPointF origin)
-{
-    if (p->deviceTransform().type() > QTransform::TxTranslate) {
-        layout.draw(p, origin);
-        return;
-    }
-    const qreal dx = p->deviceTransform().dx() + origin.x();
-    for (QGlyphRun run : layout.glyphRuns()) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF &at : positions)
-            at.setX(std::round(dx + at.x()) - dx);
-        run.setPositions(positions);
-        p->drawGlyphRun(origin, run);
-    }
-}
-
-// The style of the command buttons: the base style, except that a caption of one line is drawn on
-// whole pixels, placed as the base style places it. A caption with a mnemonic, a tab or a line break,
-// and a disabled one, is drawn by the base style.
-class ButtonCaptionStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    void drawItemText(QPainter *p, const QRect &rect, int flags, const QPalette &pal, bool enabled, const QString &text,
-                      QPalette::ColorRole role) const override
-    {
-        constexpr int handled = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextShowMnemonic
-                                | Qt::TextHideMnemonic | Qt::TextSingleLine;
-        const auto special = [](QChar c) {
-            return c == u'&' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        };
-        if (!enabled || text.isEmpty() || (flags & ~handled) || std::any_of(text.begin(), text.end(), special)) {
-            QProxyStyle::drawItemText(p, rect, flags, pal, enabled, text, role);
-            return;
-        }
-        const int align = QStyle::visualAlignment(p->layoutDirection(), Qt::Alignment(flags));
-        QTextOption option(Qt::AlignLeft);
-        option.setTextDirection(p->layoutDirection());
-        QTextLayout layout(text, p->font(), p->device());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        layout.endLayout();
-        qreal x = 0, y = 0;
-        if (align & Qt::AlignBottom)
-            y = rect.height() - line.height();
-        else if (align & Qt::AlignVCenter)
-            y = (rect.height() - line.height()) / 2;
-        if (align & Qt::AlignRight)
-            x = rect.width() - line.horizontalAdvance();
-        else if (align & Qt::AlignHCenter)
-            x = (rect.width() - line.horizontalAdvance()) / 2;
-        const QPointF origin(rect.x() + x, rect.y() + y);
-        const bool overflows = !QRectF(rect).contains(QRectF(origin, QSizeF(line.naturalTextWidth(), line.height())));
-        p->save();
-        if (role != QPalette::NoRole)
-            p->setPen(QPen(pal.brush(role), p->pen().widthF()));
-        if (overflows)
-            p->setClipRect(rect, Qt::IntersectClip);
-        drawOnWholePixels(p, layout, origin);
-        p->restore();
-    }
-};
-
-// The one instance of a proxy of the application's style, made when a control first asks for it and
-// shared by every control that uses it for the rest of the program; nullptr when the application's
-// style cannot be made again by name (the control then keeps the application's style).
-template <typename Proxy>
-QStyle *sharedProxyStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
-            style = new Proxy(base);
-            style->setParent(qApp);
-        }
-    }
-    return style;
-}
-
-}  // namespace
-
 // ---- Command button ---------------------------------------------------------------------------
 
 ButtonControl::ButtonControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QPushButton(parent), Control(form, def)
 {
     setupCommon(this, this, def, form->definition());
-    if (QStyle *captionStyle = sharedProxyStyle<ButtonCaptionStyle>())
-        setStyle(captionStyle);
     setText(def.caption);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -431,74 +334,21 @@ void ImageControl::paintEvent(QPaintEvent *)
 
 namespace {
 
-// Draws a line of the list as the style draws a line of plain text in an item view, with two
-// differences that make the index window's first painting much cheaper:
-// - the text is laid out once (twice when it has to be elided); the style's own path lays each line
-//   out three times, for its size, to elide it and to draw it;
-// - each glyph stands on a whole pixel (drawOnWholePixels).
-// A line with a line break in it is left to the style.
-class ListLineDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QWidget *w = opt.widget;
-        const QStyle *style = w ? w->style() : QApplication::style();
-        if (opt.features != QStyleOptionViewItem::HasDisplay || opt.text.isEmpty()) {
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-            return;
+// The one instance of a proxy of the application's style, made when a control first asks for it and
+// shared by every control that uses it for the rest of the program; nullptr when the application's
+// style cannot be made again by name (the control then keeps the application's style).
+template <typename Proxy>
+QStyle *sharedProxyStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
+            style = new Proxy(base);
+            style->setParent(qApp);
         }
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.text, opt.font);
-        layout.setTextOption(textOption);
-        QTextLine line;
-        const auto layOut = [&] {
-            layout.beginLayout();
-            line = layout.createLine();
-            line.setLineWidth(textRect.width());
-            line.setPosition(QPointF(0, 0));
-            const bool oneLine = !layout.createLine().isValid();
-            layout.endLayout();
-            return oneLine;
-        };
-        if (!layOut()) {
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-            return;
-        }
-        if (line.naturalTextWidth() > textRect.width()) {
-            // Cut as the style cuts it.
-            layout.setText(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()));
-            layOut();
-        }
-
-        p->save();
-        p->setClipRect(opt.rect);
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, w);
-        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment & Qt::AlignVertical_Mask,
-                                                 QSize(textRect.width(), qRound(line.height())), textRect);
-        drawOnWholePixels(p, layout, QPointF(textRect.x(), placed.y()));
-        if (opt.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(opt);
-            focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, w);
-            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-            focus.backgroundColor = opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
-        }
-        p->restore();
     }
-};
+    return style;
+}
 
 // Draws the list's scroll bar as its style does, in bands of fewer than 96 rows. Qt's raster engine
 // shares any fill of 96 rows or more out to a pool of threads, one per processor core, which it
@@ -536,7 +386,6 @@ ListControl::ListControl(FormWindow *form, const ControlDef &def, QWidget *paren
     : QListWidget(parent), Control(form, def)
 {
     setupCommon(this, this, def, form->definition());
-    setItemDelegate(new ListLineDelegate(this));
     if (QStyle *barStyle = sharedProxyStyle<BandedScrollBarStyle>())
         verticalScrollBar()->setStyle(barStyle);
     setFocusPolicy(Qt::StrongFocus);

@@ -28,11 +28,8 @@ QImage decodeBmp24(QByteArrayView bmp)
     for (qint64 y = 0; y < rows; ++y) {
         const uchar *src = d + offset + (h > 0 ? rows - 1 - y : y) * rowBytes;
         auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-        // Blue, green, red read as one little-endian word are 0x??RRGGBB; the last pixel of a row is
-        // read byte by byte, so that no read goes past the row.
-        for (qint64 x = 0; x < w - 1; ++x, src += 3)
-            dst[x] = 0xff000000u | (qFromLittleEndian<quint32>(src) & 0x00ffffffu);
-        dst[w - 1] = qRgb(src[2], src[1], src[0]);
+        for (qint64 x = 0; x < w; ++x, src += 3)
+            dst[x] = qRgb(src[2], src[1], src[0]);  // stored blue, green, red
     }
     return image;
 }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImageReader>
-#include <QStyledItemDelegate>
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
@@ -49,48 +48,6 @@ FormWindow *build(const QByteArray &json, Recorder **rec = nullptr)
     auto *w = new FormWindow(testsupport::parseDefinition(json), QStringLiteral("part2"), r);
     w->load();
     return w;
-}
-
-// Compares a drawing of ours, whose text stands on whole pixels, with the style's drawing of the same
-// thing, given the drawing without its text: in each area the text covers the same box give or take a
-// pixel and its strongest ink has the same grey give or take a little, and every pixel away from the
-// text is the same. Returns what differs, or nothing.
-QString sameButForWholePixelText(const QImage &ours, const QImage &styles, const QImage &blank, const QList<QRect> &areas)
-{
-    struct Ink {
-        QRect box;
-        int grey = -1;  // of the pixel that differs most from the drawing without text
-    };
-    const auto inkOf = [&](const QImage &image, const QRect &area) {
-        Ink ink;
-        int strongest = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (const int d = std::abs(qGray(image.pixel(x, y)) - qGray(blank.pixel(x, y))); image.pixel(x, y) != blank.pixel(x, y)) {
-                    ink.box |= QRect(x, y, 1, 1);
-                    if (d >= strongest)
-                        strongest = d, ink.grey = qGray(image.pixel(x, y));
-                }
-        return ink;
-    };
-    QRegion text;
-    for (int i = 0; i < areas.size(); ++i) {
-        const QRect area = areas[i] & ours.rect();
-        const Ink theirs = inkOf(styles, area), mine = inkOf(ours, area);
-        const auto off = [](int a, int b, int by) { return std::abs(a - b) > by; };
-        if (theirs.box.isEmpty() || mine.box.isEmpty() || off(theirs.box.left(), mine.box.left(), 1)
-            || off(theirs.box.right(), mine.box.right(), 1) || off(theirs.box.top(), mine.box.top(), 1)
-            || off(theirs.box.bottom(), mine.box.bottom(), 1) || off(theirs.grey, mine.grey, 40))
-            return QStringLiteral("text %1: in %2,%3 %4x%5 grey %6, the style's in %7,%8 %9x%10 grey %11")
-                .arg(i).arg(mine.box.x()).arg(mine.box.y()).arg(mine.box.width()).arg(mine.box.height()).arg(mine.grey)
-                .arg(theirs.box.x()).arg(theirs.box.y()).arg(theirs.box.width()).arg(theirs.box.height()).arg(theirs.grey);
-        text += theirs.box.adjusted(-1, -1, 1, 1);
-    }
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x)
-            if (!text.contains(QPoint(x, y)) && ours.pixel(x, y) != styles.pixel(x, y))
-                return QStringLiteral("pixel %1,%2 away from any text differs").arg(x).arg(y);
-    return {};
 }
 
 }  // namespace
@@ -345,95 +302,6 @@ private slots:
         QVERIFY(list->heightTw() <= 1000);
         QVERIFY(list->heightTw() > 1000 - 15 * list->lineHeightPixels());
         QCOMPARE(list->heightTw() % 15, 0);
-    }
-
-    void listLinesLookAsTheStyleDrawsThem()
-    {
-        // The list draws its lines itself (laid out once, each glyph on a whole pixel): as the style
-        // draws them in every state a line can be in, a line too long for its row cut short as the
-        // style cuts it.
-        FormWindow *w = build(window(R"(
-            {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 2200, "height": 1400, "tabIndex": 0})"));
-        auto *list = w->get<ListControl>("List1");
-        const QStringList lines{"P32 Using Numbers 1", "Pg8 - Just Vowels", "75A Complete the Sentences 6",
-                                "A line far too long for the row it stands in, so that it has to be cut short", "x"};
-        for (const QString &line : lines)
-            list->addLine(line);
-        testsupport::showAndWait(w);
-        const auto drawnWith = [&](QAbstractItemDelegate *d) {
-            QAbstractItemDelegate *own = list->itemDelegate();
-            list->setItemDelegate(d);
-            const QImage image = list->viewport()->grab().toImage();
-            list->setItemDelegate(own);
-            return image;
-        };
-        const auto differenceFromStyle = [&] {
-            QStyledItemDelegate plain;
-            const QImage ours = drawnWith(list->itemDelegate()), styles = drawnWith(&plain);
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setText(QString());
-            const QImage blank = drawnWith(&plain);
-            QList<QRect> rows;
-            for (int i = 0; i < list->count(); ++i) {
-                list->item(i)->setText(lines[i]);
-                rows << list->visualItemRect(list->item(i));
-            }
-            return sameButForWholePixelText(ours, styles, blank, rows);
-        };
-        QString problem = differenceFromStyle();
-        QVERIFY2(problem.isEmpty(), qPrintable("nothing selected: " + problem));
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Down);
-        QVERIFY(list->hasFocus());
-        problem = differenceFromStyle();
-        QVERIFY2(problem.isEmpty(), qPrintable("a line selected, the list has the focus: " + problem));
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Down);
-        problem = differenceFromStyle();
-        QVERIFY2(problem.isEmpty(), qPrintable("the long line selected: " + problem));
-        list->setEnabled(false);
-        problem = differenceFromStyle();
-        QVERIFY2(problem.isEmpty(), qPrintable("disabled: " + problem));
-    }
-
-    void buttonCaptionsLookAsTheStyleDrawsThem_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("focused");
-        QTest::newRow("one line") << "Go to 'Part 1' of this program" << false;
-        QTest::newRow("focused") << "Go to 'Part 1' of this program" << true;
-        QTest::newRow("wider than the button") << "Open 'Ovenbird' in the reader (You can get the reader from www.example.org)" << false;
-        QTest::newRow("mnemonic") << "&Check answers" << true;
-    }
-    void buttonCaptionsLookAsTheStyleDrawsThem()
-    {
-        // A caption of one line stands on whole pixels, placed as the style places it: centred,
-        // cut at both ends when wider than the button; a mnemonic is the style's own.
-        QFETCH(QString, caption);
-        QFETCH(bool, focused);
-        FormWindow *w = build(window(R"(
-            {"name": "Command1", "type": "CommandButton", "left": 120, "top": 120, "width": 2700, "height": 315, "tabIndex": 0,
-             "caption": "x", "font": {"name": "MS Sans Serif", "size": 9.75}})"));
-        auto *button = w->get<ButtonControl>("Command1");
-        button->setText(caption);
-        testsupport::showAndWait(w);
-        if (focused)
-            button->setFocus();
-        else
-            button->clearFocus();
-        QCOMPARE(button->hasFocus(), focused);
-        QStyle *own = button->style();
-        const QImage ours = button->grab().toImage();
-        button->setStyle(QApplication::style());
-        const QImage styles = button->grab().toImage();
-        button->setText(QString());
-        const QImage blank = button->grab().toImage();
-        button->setStyle(own);
-        const QString problem = sameButForWholePixelText(ours, styles, blank, {button->rect()});
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        if (caption.contains(u'&'))
-            QVERIFY(ours == styles);
     }
 
     void imagesStretchedAndUnscaledAndCut()
