@@ -409,6 +409,61 @@ void ListControl::focusInEvent(QFocusEvent *e)
     if (!hadCurrent && currentIndex().isValid())
         setCurrentIndex(QModelIndex());
     m_filling = false;
+    viewport()->update();  // the focus mark shows
+}
+
+void ListControl::focusOutEvent(QFocusEvent *e)
+{
+    QListWidget::focusOutEvent(e);
+    viewport()->update();  // the focus mark goes
+}
+
+int ListControl::lastWholeLineShown() const
+{
+    const int height = viewport()->height();
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return -1;
+    int row = top.row();
+    while (row + 1 < count() && visualRect(model()->index(row + 1, 0)).bottom() < height)
+        ++row;
+    return row;
+}
+
+QModelIndex ListControl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With a line selected, the keys move as the view moves them: the arrows a line, Page Down to the
+    // last line of the page that begins at the selection, Page Up to the first line of the page that
+    // ends there, Home and End to the first and the last line. With none selected (after every
+    // reading of the lines), End takes the last line and Page Down the last line shown whole; every
+    // other key the first line.
+    if (currentIndex().isValid() || count() == 0)
+        return QListWidget::moveCursor(action, modifiers);
+    int row = 0;
+    if (action == MoveEnd)
+        row = count() - 1;
+    else if (action == MovePageDown)
+        row = std::max(0, lastWholeLineShown());
+    return model()->index(row, 0);
+}
+
+void ListControl::paintEvent(QPaintEvent *e)
+{
+    QListWidget::paintEvent(e);
+    // While the list has the focus and no line is selected, the style's focus frame marks the first
+    // line shown (the place of the first line in an empty list); a selected line has its own.
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QRect line(0, 0, viewport()->width(), lineHeightPixels());
+    if (const QModelIndex top = indexAt(QPoint(0, 0)); top.isValid())
+        line = visualRect(top);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = line;
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item | QStyle::State_HasFocus;
+    focus.backgroundColor = palette().color(QPalette::Base);
+    QPainter p(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
 }
 
 void ListControl::clearLines()

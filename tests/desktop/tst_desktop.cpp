@@ -1,6 +1,7 @@
 // The index and worksheet windows on a real X display under a window manager (run by
 // tests/apps/desktop_windows.sh): the index laid out at its maximized and restored sizes as the layout
-// formulas place it, its list ending on a whole line, and worksheet windows that keep their size.
+// formulas place it, its list ending on a whole line, the list's keys, focus mark and scroll bar, and
+// worksheet windows that keep their size.
 // What the window manager reports is read from the X server itself (xwininfo, xprop).
 #include "TestSupport.h"
 #include "index/IndexController.h"
@@ -9,9 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -63,6 +67,77 @@ QRegion uncovered(FormWindow &w, const QString &name)
             region -= above->widget()->geometry();
     }
     return region;
+}
+
+
+// Sends a key to the window that has the focus, through the X server.
+void pressKey(const char *key) { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)}); }
+
+// Asks the window manager to make the window the active one.
+void activate(QWidget *w)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(w->winId())});
+}
+
+QImage screenPart(QWidget *w, const QRect &rect)
+{
+    const QImage screen = w->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return screen.copy(QRect(w->mapToGlobal(rect.topLeft()) - w->screen()->geometry().topLeft(), rect.size()));
+}
+
+// The first line the list shows and the number of lines it shows whole, from its geometry alone.
+int topLine(const ListControl *list) { return list->indexAt(QPoint(0, 0)).row(); }
+int linesShown(const ListControl *list) { return list->viewport()->height() / list->lineHeightPixels(); }
+
+// The list's scroll bar as the screen shows it against the style's drawing of a bar for the list as it
+// is: its range the lines that do not fit, its place the first line shown. Says what differs, or nothing.
+QString scrollBarProblem(ListControl *list)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    const int hidden = list->count() - linesShown(list);
+    if (hidden <= 0)
+        return bar->isVisible() ? QStringLiteral("a scroll bar although every line is shown") : QString();
+    if (!bar->isVisible())
+        return QStringLiteral("no scroll bar although %1 lines are not shown").arg(hidden);
+    const auto drawnAt = [&](int place) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = Qt::Vertical;
+        opt.minimum = 0;
+        opt.maximum = hidden;
+        opt.pageStep = linesShown(list);
+        opt.singleStep = 1;
+        opt.sliderPosition = opt.sliderValue = place;
+        QImage image(bar->size(), QImage::Format_RGB32);
+        image.fill(bar->palette().color(bar->backgroundRole()));
+        QPainter p(&image);
+        QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, bar);
+        return image;
+    };
+    const QImage screen = screenPart(bar, bar->rect());
+    QList<int> shown;
+    for (int place = 0; place <= hidden; ++place)
+        if (drawnAt(place) == screen)
+            shown << place;
+    const int top = topLine(list);
+    if (shown == QList<int>{top})
+        return {};
+    QStringList places;
+    for (int place : shown)
+        places << QString::number(place);
+    return QStringLiteral("the list shows lines from %1 (of %2, %3 whole lines shown); the bar on the screen is drawn for %4")
+        .arg(top).arg(list->count()).arg(linesShown(list))
+        .arg(shown.isEmpty() ? QStringLiteral("no place of that range") : QStringLiteral("place ") + places.join(QStringLiteral(", ")));
+}
+
+QList<FormWindow *> formWindows()
+{
+    QList<FormWindow *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<FormWindow *>(w); f && f->isVisible())
+            out << f;
+    return out;
 }
 
 }  // namespace
@@ -207,6 +282,88 @@ private slots:
             w->showMaximized();
             QTRY_COMPARE(outerRectFromX(w->winId()), workArea);
             verifyLayout(*w, name + "maximized-after-move");
+        }
+    }
+
+    void indexListAsAListBox_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::newRow("part 1") << 1;
+        QTest::newRow("part 2") << 2;
+    }
+    void indexListAsAListBox()
+    {
+        // The learner's keys on the list, through the X server, each from the list as every activation
+        // leaves it (read anew, no line selected): each opens one window, of the line a list box takes.
+        // The scroll bar shows the list's place at start and after each reading; the list shows
+        // whether it has the focus.
+        QFETCH(int, part);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+        FormWindow *w = lexindex::startIndexWindow(lexindex::partValues(part), registries[part - 1]);
+        QVERIFY(w);
+        auto &index = *static_cast<lexindex::IndexController *>(w->controller());
+        auto *list = w->get<ListControl>("List1");
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY(w->isActiveWindow());
+        QTRY_COMPARE(outerRectFromX(w->winId()), w->screen()->availableGeometry());
+        QTest::qWait(400);
+        QVERIFY(list->hasFocus());
+        QString problem = scrollBarProblem(list);
+        QVERIFY2(problem.isEmpty(), qPrintable("at start: " + problem));
+
+        // The focus shows on the list: the list with the focus differs from the list without it
+        const QRect listRect = list->rect();
+        const QImage focused = screenPart(list, listRect);
+        w->control("Command1")->widget()->setFocus();
+        QTest::qWait(300);
+        QVERIFY(!list->hasFocus());
+        const QImage unfocused = screenPart(list, listRect);
+        QVERIFY2(focused != unfocused, "the list looks the same with the focus and without it");
+        if (const QString dir = qEnvironmentVariable("LEXI_SHOTS"); !dir.isEmpty()) {
+            focused.save(QDir(dir).filePath(QStringLiteral("part%1-list-focused.png").arg(part)));
+            unfocused.save(QDir(dir).filePath(QStringLiteral("part%1-list-unfocused.png").arg(part)));
+        }
+        list->setFocus();
+        QTest::qWait(300);
+
+        struct Step {
+            const char *key;
+            std::function<int()> line;  // the line the key is to open, from the list as it is before
+        };
+        const int last = list->count() - 1;
+        const QList<Step> steps{
+            {"End", [&] { return last; }},
+            {"Next", [&] { return std::min(last, topLine(list) + linesShown(list) - 1); }},  // Page Down
+            {"Home", [] { return 0; }},
+            {"Next", [&] { return std::min(last, topLine(list) + linesShown(list) - 1); }},
+            {"Prior", [] { return 0; }},  // Page Up
+            {"Down", [] { return 0; }},
+        };
+        for (const Step &step : steps) {
+            const QList<FormWindow *> before = formWindows();
+            const int line = step.line();
+            pressKey(step.key);
+            QTRY_COMPARE(formWindows().size(), before.size() + 1);
+            QTest::qWait(300);
+            QList<FormWindow *> opened = formWindows();
+            for (FormWindow *f : before)
+                opened.removeAll(f);
+            QCOMPARE(opened.size(), 1);  // one window for one key press
+            QVERIFY2(opened[0]->formName() == index.indexForm(line),
+                     qPrintable(QStringLiteral("%1 opened %2 (%3), not line %4's window %5 (%6)")
+                                    .arg(step.key, opened[0]->formName(), opened[0]->caption()).arg(line)
+                                    .arg(index.indexForm(line), index.indexTitle(line))));
+            // Back to the index: the list is read anew and keeps its place
+            const int topBefore = topLine(list);
+            opened[0]->close();
+            activate(w);
+            QTRY_VERIFY(w->isActiveWindow());
+            QTRY_VERIFY(list->hasFocus());
+            QCOMPARE(list->currentRow(), -1);
+            QTest::qWait(400);
+            QCOMPARE(topLine(list), topBefore);
+            problem = scrollBarProblem(list);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after %1 and a new reading: %2").arg(step.key, problem)));
         }
     }
 

@@ -304,6 +304,57 @@ private slots:
         QCOMPARE(list->heightTw() % 15, 0);
     }
 
+    void listKeysAsAListBox_data()
+    {
+        // 30 lines, 6 shown; "from" the selected line (-1: none), "top" the first line shown.
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("none, End") << -1 << 0 << int(Qt::Key_End) << 29;
+        QTest::newRow("none, Home") << -1 << 12 << int(Qt::Key_Home) << 0;
+        QTest::newRow("none, Page Down") << -1 << 0 << int(Qt::Key_PageDown) << 5;
+        QTest::newRow("none, Page Down, scrolled") << -1 << 12 << int(Qt::Key_PageDown) << 17;
+        QTest::newRow("none, Page Down, at the end") << -1 << 24 << int(Qt::Key_PageDown) << 29;
+        QTest::newRow("none, Page Up, scrolled") << -1 << 12 << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("none, Down") << -1 << 12 << int(Qt::Key_Down) << 0;
+        QTest::newRow("none, Up") << -1 << 0 << int(Qt::Key_Up) << 0;
+        QTest::newRow("line 3, Page Down") << 3 << 0 << int(Qt::Key_PageDown) << 8;
+        QTest::newRow("line 25, Page Down") << 25 << 24 << int(Qt::Key_PageDown) << 29;
+        QTest::newRow("line 15, Page Up") << 15 << 10 << int(Qt::Key_PageUp) << 10;
+        QTest::newRow("line 3, End") << 3 << 0 << int(Qt::Key_End) << 29;
+        QTest::newRow("line 20, Home") << 20 << 15 << int(Qt::Key_Home) << 0;
+        QTest::newRow("line 3, Down") << 3 << 0 << int(Qt::Key_Down) << 4;
+        QTest::newRow("line 3, Up") << 3 << 0 << int(Qt::Key_Up) << 2;
+    }
+    void listKeysAsAListBox()
+    {
+        // The keys select as in a list box, and each press that selects a line raises one click.
+        QFETCH(int, from);
+        QFETCH(int, top);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        Recorder *rec = nullptr;
+        FormWindow *w = build(window(R"(
+            {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 2000, "height": 1200, "tabIndex": 0, "events": ["Click"]})"), &rec);
+        auto *list = w->get<ListControl>("List1");
+        for (int i = 0; i < 30; ++i)
+            list->addLine(QStringLiteral("Line %1").arg(i));
+        list->setHeightTw((2 * list->frameWidth() + 6 * list->lineHeightPixels()) * 15);
+        testsupport::showAndWait(w);
+        list->setFocus();
+        QCOMPARE(list->viewport()->height(), 6 * list->lineHeightPixels());
+        if (from >= 0)
+            list->setCurrentRow(from);
+        list->verticalScrollBar()->setValue(top);
+        QCOMPARE(list->indexAt(QPoint(0, 0)).row(), top);
+        QCOMPARE(list->listIndex(), from);
+        rec->events.clear();
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(list->listIndex(), to);
+        QCOMPARE(rec->events, QStringList{"Click List1 -1"});
+    }
+
     void imagesStretchedAndUnscaledAndCut()
     {
         // The tick drawn at 143 x 132 pixels: stretched into 25 x 25 and unscaled, cut by a 30 x 30 control;
