@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImageReader>
-#include <QDir>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QtMath>
 #include <QTest>
 #include <QtEndian>
 
@@ -50,6 +54,53 @@ FormWindow *build(const QByteArray &json, Recorder **rec = nullptr)
     return w;
 }
 
+// A paint device that draws nothing and keeps the height, in device rows, of the tallest thing drawn on it.
+class RecordingDevice final : public QPaintDevice {
+public:
+    explicit RecordingDevice(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    int tallest() const { return m_engine.tallest; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        int tallest = 0;
+        QTransform transform;
+        void note(const QRectF &r) { tallest = std::max(tallest, qCeil(transform.mapRect(r).height())); }
+        bool begin(QPaintDevice *) override { transform = {}; return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &) override { note(r); }
+        void drawImage(const QRectF &r, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { note(r); }
+        void drawTiledPixmap(const QRectF &r, const QPixmap &, const QPointF &) override { note(r); }
+        void drawPath(const QPainterPath &path) override { note(path.controlPointRect()); }
+        void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override { note(QPolygonF(QList<QPointF>(points, points + count)).boundingRect()); }
+        void drawTextItem(const QPointF &p, const QTextItem &) override { note(QRectF(p, QSizeF(1, 1))); }
+        Type type() const override { return User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
 }  // namespace
 
 class FormsTest : public QObject {
@@ -61,32 +112,71 @@ private slots:
         testsupport::deleteAllWindows();
     }
 
-    // First of the tests: it needs a process whose painting has not yet started Qt's pool of fill
-    // threads.
-    void scrollBarDrawnAsTheStyleDrawsItOnOneThread()
+    void scrollBarDrawnInBandsAsTheStyleDrawsIt()
     {
-        // A list as tall as the index's on a large screen, with a scroll bar. Drawn whole, the bar's
-        // gradient and outlines are fills tall enough for Qt to share them out to a pool of threads;
-        // the list draws it in bands, the same pixels, on the program's own thread.
-        const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
-        FormWindow *w = build(R"({"form": "Form9", "caption": "T01 Test", "clientWidth": 9000, "clientHeight": 13000, "controls": [
-            {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 5000, "height": 12000, "tabIndex": 0}]})");
-        auto *list = w->get<ListControl>("List1");
-        for (int i = 0; i < 200; ++i)
-            list->addLine(QStringLiteral("Line %1").arg(i));
-        testsupport::showAndWait(w);
-        QScrollBar *bar = list->verticalScrollBar();
-        QVERIFY(bar->isVisible());
-        QVERIFY(bar->height() > 600);
-        const qsizetype before = threads();
-        const QImage banded = bar->grab().toImage();
-        QCOMPARE(threads(), before);
-        QStyle *own = bar->style();
-        bar->setStyle(QApplication::style());
-        const QImage whole = bar->grab().toImage();
-        QVERIFY2(threads() > before, "the bar drawn whole should have started Qt's fill threads: the check above proves nothing");
-        bar->setStyle(own);
-        QVERIFY(banded == whole);
+        // The list's scroll bar is drawn in bands of fewer than 96 rows (Qt's raster engine shares a fill
+        // of 96 rows or more out to a pool of threads, which it starts on first use), each band as the
+        // style draws that part of the bar: the same pixels as the style's bar drawn whole, for every
+        // size, range, place and state a bar can be in.
+        FormWindow *w = build(window(R"(
+            {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 2000, "height": 1200, "tabIndex": 0})"));
+        QStyle *banded = w->get<ListControl>("List1")->verticalScrollBar()->style();
+        QStyle *style = QApplication::style();
+        QVERIFY(banded != style);
+        struct Range {
+            int maximum, page, place;
+        };
+        const QList<Range> ranges{{9, 43, 0}, {9, 43, 4}, {9, 43, 9}, {200, 10, 0}, {200, 10, 137}, {200, 10, 200}, {0, 10, 0}};
+        struct State {
+            const char *name;
+            QStyle::State state;
+            QStyle::SubControl active;
+        };
+        const QList<State> states{{"plain", QStyle::State_Enabled | QStyle::State_Active, QStyle::SC_None},
+                                  {"hovered", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider},
+                                  {"dragged", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken, QStyle::SC_ScrollBarSlider},
+                                  {"arrow pressed", QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Sunken, QStyle::SC_ScrollBarAddLine},
+                                  {"inactive window", QStyle::State_Enabled, QStyle::SC_None},
+                                  {"disabled", QStyle::State_None, QStyle::SC_None}};
+        int tallest = 0;
+        for (const int height : {40, 95, 96, 190, 191, 500, 774, 1000})
+            for (const Range &range : ranges)
+                for (const State &state : states) {
+                    QStyleOptionSlider opt;
+                    opt.rect = QRect(0, 0, 16, height);
+                    opt.state = state.state;
+                    opt.palette = QApplication::palette();
+                    opt.subControls = QStyle::SC_All;
+                    opt.activeSubControls = state.active;
+                    opt.orientation = Qt::Vertical;
+                    opt.maximum = range.maximum;
+                    opt.pageStep = range.page;
+                    opt.singleStep = 1;
+                    opt.sliderPosition = opt.sliderValue = range.place;
+                    const QString what = QStringLiteral("%1 px, place %2 of 0..%3, %4").arg(height).arg(range.place).arg(range.maximum).arg(state.name);
+                    const auto drawnBy = [&](QStyle *s, const QColor &ground) {
+                        QImage image(opt.rect.size(), QImage::Format_RGB32);
+                        image.fill(ground);
+                        QPainter p(&image);
+                        s->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, nullptr);
+                        return image;
+                    };
+                    for (const QColor &ground : {opt.palette.color(QPalette::Window), QColor(Qt::white)})
+                        QVERIFY2(drawnBy(banded, ground) == drawnBy(style, ground), qPrintable("pixels differ: " + what));
+                    RecordingDevice inBands(opt.rect.size()), whole(opt.rect.size());
+                    {
+                        QPainter p(&inBands);
+                        banded->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, nullptr);
+                    }
+                    {
+                        QPainter p(&whole);
+                        style->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, nullptr);
+                    }
+                    QVERIFY2(inBands.tallest() < 96, qPrintable(QStringLiteral("a drawing %1 rows tall: ").arg(inBands.tallest()) + what));
+                    tallest = std::max(tallest, whole.tallest());
+                }
+        // Drawn whole, a tall bar has fills of 96 rows and more: the device sees what the engine fills.
+        QVERIFY(tallest >= 96);
     }
 
     void earlierRecordIsDrawnAbove()
