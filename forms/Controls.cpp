@@ -447,6 +447,13 @@ QModelIndex ListControl::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     return model()->index(row, 0);
 }
 
+void ListControl::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    if (hasFocus() && !currentIndex().isValid())
+        viewport()->update();  // the focus mark goes to the new first line shown
+}
+
 void ListControl::paintEvent(QPaintEvent *e)
 {
     QListWidget::paintEvent(e);

@@ -135,6 +135,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *e) override;
 private:
     int wholeLineHeightPixels(int pixels) const;

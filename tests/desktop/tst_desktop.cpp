@@ -311,20 +311,32 @@ private slots:
         QString problem = scrollBarProblem(list);
         QVERIFY2(problem.isEmpty(), qPrintable("at start: " + problem));
 
-        // The focus shows on the list: the list with the focus differs from the list without it
-        const QRect listRect = list->rect();
-        const QImage focused = screenPart(list, listRect);
-        w->control("Command1")->widget()->setFocus();
-        QTest::qWait(300);
-        QVERIFY(!list->hasFocus());
-        const QImage unfocused = screenPart(list, listRect);
-        QVERIFY2(focused != unfocused, "the list looks the same with the focus and without it");
-        if (const QString dir = qEnvironmentVariable("LEXI_SHOTS"); !dir.isEmpty()) {
-            focused.save(QDir(dir).filePath(QStringLiteral("part%1-list-focused.png").arg(part)));
-            unfocused.save(QDir(dir).filePath(QStringLiteral("part%1-list-unfocused.png").arg(part)));
+        // The focus shows on the list: the list with the focus differs from the list without it, also
+        // once the list has been scrolled (by two notches of the mouse wheel, the pointer then moved off)
+        const auto focusShows = [&](const QString &when) {
+            const QImage focused = screenPart(list, list->rect());
+            w->control("Command1")->widget()->setFocus();
+            QTest::qWait(300);
+            const bool moved = !list->hasFocus();
+            const QImage unfocused = screenPart(list, list->rect());
+            if (const QString dir = qEnvironmentVariable("LEXI_SHOTS"); !dir.isEmpty()) {
+                focused.save(QDir(dir).filePath(QStringLiteral("part%1-list-%2-focused.png").arg(part).arg(when)));
+                unfocused.save(QDir(dir).filePath(QStringLiteral("part%1-list-%2-unfocused.png").arg(part).arg(when)));
+            }
+            list->setFocus();
+            QTest::qWait(300);
+            return moved && focused != unfocused;
+        };
+        QVERIFY2(focusShows("start"), "the list looks the same with the focus and without it");
+        if (list->count() > linesShown(list)) {
+            const QPoint inList = list->mapToGlobal(list->rect().center()) - w->screen()->geometry().topLeft();
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(inList.x()), QString::number(inList.y()),
+                                                          QStringLiteral("click"), QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("5"),
+                                                          QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+            QTRY_VERIFY(topLine(list) > 0);
+            QTest::qWait(300);
+            QVERIFY2(focusShows("scrolled"), "scrolled, the list looks the same with the focus and without it");
         }
-        list->setFocus();
-        QTest::qWait(300);
 
         struct Step {
             const char *key;
