@@ -18,10 +18,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <QThread>
 #include <QToolButton>
-#include <QtMath>
-#include <cmath>
 #include <atomic>
 #include <memory>
 
@@ -182,16 +181,35 @@ void LabelControl::paintEvent(QPaintEvent *event)
         return;
     }
     // A wrapped caption shows the lines that fit its rectangle whole; a line that does not fit is cut
-    // off entirely rather than left as a row of half letters along the bottom edge.
+    // off entirely rather than left as a row of half letters along the bottom edge. The height of the
+    // first lines is measured as the text is drawn (hinted line heights and the leading between them),
+    // so a caption that fits shows whole, descenders of its last line included.
     QPainter painter(this);
     const QRect cr = contentsRect();
-    const QFontMetricsF fm(font());
-    const int lines = int((cr.height() + fm.leading()) / fm.lineSpacing());
-    if (lines >= 1)
-        painter.setClipRect(QRect(cr.left(), cr.top(), cr.width(), qCeil(lines * fm.lineSpacing() - fm.leading())) & cr);
+    const int flags = int(alignment()) | Qt::TextWordWrap;
+    const QString caption = text();
+    const QFontMetrics fm(font());
+    if (fm.boundingRect(cr, flags, caption).height() > cr.height()) {
+        QTextLayout layout(caption, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int whole = 0;  // the height of the lines that fit
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(cr.width());
+            const int height = fm.boundingRect(cr, flags, caption.left(line.textStart() + line.textLength())).height();
+            if (height > cr.height())
+                break;
+            whole = height;
+        }
+        layout.endLayout();
+        if (whole > 0)
+            painter.setClipRect(QRect(cr.left(), cr.top(), cr.width(), whole));
+    }
     QStyleOption opt;
     opt.initFrom(this);
-    style()->drawItemText(&painter, cr, int(alignment()) | Qt::TextWordWrap, opt.palette, isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, cr, flags, opt.palette, isEnabled(), caption, foregroundRole());
 }
 
 // ---- Text box ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,7 +78,7 @@ const CutCaption *cutCaption(int part, const QString &form, const QString &label
     return nullptr;
 }
 
-// The text as the label paints it, black on white, without its background.
+// The text as the label paints it, black on white (on its own background where it fills one).
 QImage paintedText(LabelControl *label)
 {
     QImage img(label->size(), QImage::Format_RGB32);
@@ -86,6 +87,19 @@ QImage paintedText(LabelControl *label)
     pal.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(pal);
     label->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// The label's text drawn whole in the label's place for it, black on its background (as paintedText
+// leaves it), with nothing cut.
+QImage wholeText(LabelControl *label)
+{
+    QImage img(label->size(), QImage::Format_RGB32);
+    img.fill(label->autoFillBackground() ? label->palette().color(label->backgroundRole()) : QColor(Qt::white));
+    QPainter p(&img);
+    p.setFont(label->font());
+    p.setPen(Qt::black);
+    p.drawText(label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
     return img;
 }
 
@@ -315,7 +329,7 @@ private slots:
 
     // Every label caption in the label the program builds for it, with the fonts the program uses: a
     // wrapped caption fits its rectangle, and one that sizes itself takes no more room on its line than
-    // the definition gives it (the width it had when the window was designed).
+    // the definition gives it (the width it had when the window was designed); a caption that fits shows whole.
     void everyCaptionFitsItsLabel()
     {
         QStringList misfits;
@@ -360,6 +374,8 @@ private slots:
                     }
                     if (!fits)
                         misfits << QStringLiteral("%1: needs %2 x %3 px in %4 x %5").arg(where).arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+                    else if (paintedText(label) != wholeText(label))  // and the label shows it whole
+                        misfits << QStringLiteral("%1: fits in %2 x %3 px but is shown cut").arg(where).arg(room.width()).arg(room.height());
                 }
             }
         }
