@@ -129,8 +129,6 @@ public:
     void setHeightTw(int v) override;
     // The height of one line as the list draws it, in pixels.
     int lineHeightPixels() const;
-    // The last line shown whole at the list's scroll place; -1 when no line is shown.
-    int lastWholeLineShown() const;
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
@@ -139,6 +137,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 private:
     int wholeLineHeightPixels(int pixels) const;
+    // The last line shown whole at the list's scroll place; -1 when no line is shown.
+    int lastWholeLineShown() const;
     bool m_filling = false;
 };
 
