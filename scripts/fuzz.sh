@@ -10,18 +10,8 @@ seconds=${1:-5}
 root=$(pwd)
 build=$root/build-fuzz
 
-packages="clang libclang-rt-dev cmake ninja-build qt6-base-dev qt6-multimedia-dev"
-missing=""
-for p in $packages; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends $missing
-fi
+# Installs what is missing; nothing when the test command has already installed it.
+./scripts/install-deps.sh --test
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DLEXIWELL_FUZZ=ON -DLEXIWELL_TESTS=OFF -DLEXIWELL_BENCH=OFF >/dev/null

@@ -1,9 +1,22 @@
 #!/bin/sh
-# Installs what building, running and testing the programs need on Debian (as root, or with sudo).
+# Installs what is missing on Debian (as root, or with sudo), in one apt step:
+#   install-deps.sh          what building and running the programs needs (the run set);
+#   install-deps.sh --test   that and what the tests, the sanitizer build and the fuzzers need.
 set -eu
-packages="cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libqt6multimedia6 \
+# Building, running, and the index's book and web buttons (xdg-open, from xdg-utils). libxkbcommon-dev is
+# what Qt's configuration looks for (XKB) at every configure.
+run_packages="cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libxkbcommon-dev \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core fonts-liberation fonts-comic-neue \
-  xvfb xauth xdotool x11-utils openbox procps binutils-mingw-w64-x86-64 poppler-utils qpdf"
+  xdg-utils"
+# The tests: a virtual X display with a window manager and its tools, process tools, the cross resource
+# compiler, PDF readers; clang with libFuzzer for the fuzzers.
+test_packages="xvfb xauth xdotool x11-utils openbox procps binutils-mingw-w64-x86-64 poppler-utils qpdf \
+  clang libclang-rt-dev"
+case "${1:-}" in
+    "") packages=$run_packages ;;
+    --test) packages="$run_packages $test_packages" ;;
+    *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -3,7 +3,7 @@
 # test there. Any sanitizer report ends the test that made it, and the script fails.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 build=$(pwd)/build-asan
 mkdir -p "$build"
 # Leaks are looked for, except those of the sound and media libraries that Qt's media player loads

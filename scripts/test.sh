@@ -3,7 +3,7 @@
 # whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the suite itself.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ./scripts/fuzz.sh 5
