@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds both programs and starts Part 1 (Lexiwell).
+# Installs what is missing, builds both programs and starts Part 1 (Lexiwell) on the display of the
+# session it is started from.
 set -eu
 cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: no display: set DISPLAY (ssh -X sets it) or WAYLAND_DISPLAY, or use a virtual screen on purpose: xvfb-run -a ./scripts/run.sh (package xvfb)" >&2
+    exit 1
+fi
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a ./build/program/Lexiwell
-fi
 exec ./build/program/Lexiwell
