@@ -1,4 +1,5 @@
 // The program of one part: its index window first, then whatever the learner opens from it.
+#include "forms/Sound.h"
 #include "index/Sets.h"
 
 #include <QApplication>
@@ -17,5 +18,5 @@ int main(int argc, char **argv)
         QMessageBox::critical(nullptr, values.programTitle, QStringLiteral("The index window of this program is missing."));
         return 1;
     }
-    return app.exec();
+    return forms::sound::endProgram(app.exec());
 }

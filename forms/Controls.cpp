@@ -1,15 +1,12 @@
 #include "Controls.h"
 #include "FormWindow.h"
 #include "Pictures.h"
-#include "SoundModule.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLibrary>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -19,9 +16,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextLayout>
-#include <QThread>
 #include <QToolButton>
-#include <atomic>
 #include <memory>
 
 namespace forms {
@@ -568,109 +563,6 @@ void TimerControl::tick() { m_form->raiseTimer(this); }
 
 // ---- Media player -----------------------------------------------------------------------------
 
-namespace {
-
-// Plays through the sound module, which it loads on its own thread when it first opens a file.
-class ModuleSound final : public SoundEngine, private sound::Listener {
-public:
-    explicit ModuleSound(QString module) : m_module(std::move(module)) {}
-    void open(const QUrl &file, float volume) override
-    {
-        if (!m_output) {
-            const sound::MakeOutput make = sound::loadModule(m_module);
-            if (!make) {
-                emit opened(QObject::tr("Sound not installed"));
-                return;
-            }
-            m_output.reset(make(this));
-        }
-        m_output->open(file, volume);
-    }
-    void play() override { if (m_output) m_output->play(); }
-    void pause() override { if (m_output) m_output->pause(); }
-    void stop() override { if (m_output) m_output->stop(); }
-    void setVolume(float volume) override { if (m_output) m_output->setVolume(volume); }
-    void setPosition(qint64 ms) override { if (m_output) m_output->setPosition(ms); }
-
-private:
-    void outputOpened(const QString &reason) override { emit opened(reason); }
-    void durationKnown(qint64 ms) override { emit durationChanged(ms); }
-    void positionMoved(qint64 ms) override { emit positionChanged(ms); }
-    void playingSwitched(bool playing) override { emit playingChanged(playing); }
-    QString m_module;
-    std::unique_ptr<sound::Output> m_output;
-};
-
-SoundEngineFactory &engineFactory()
-{
-    static SoundEngineFactory make;
-    return make;
-}
-
-// The thread of one player's engine. `calls` counts the calls handed to it and not yet returned.
-class SoundThread : public QThread {
-public:
-    std::atomic_int calls{0};
-};
-
-// Every sound thread not yet ended; kept for the end of the program (and never destroyed, so that a
-// thread left running then is still known).
-QList<SoundThread *> &soundThreads()
-{
-    static auto *threads = new QList<SoundThread *>;
-    return *threads;
-}
-
-// When the application object goes. An idle thread ends at once and is waited for; a thread inside a
-// call may be stuck in the sound system for ever, so it is left to end with the process.
-void endSoundThreads()
-{
-    QList<SoundThread *> &threads = soundThreads();
-    for (auto it = threads.begin(); it != threads.end();) {
-        SoundThread *t = *it;
-        t->quit();
-        if (t->wait(QDeadlineTimer(t->calls.load() == 0 ? 2000 : 0))) {
-            delete t;
-            it = threads.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-SoundThread *startSoundThread()
-{
-    static const bool atEnd = (qAddPostRoutine(endSoundThreads), true);
-    Q_UNUSED(atEnd);
-    auto *t = new SoundThread;
-    t->setObjectName(QStringLiteral("sound"));
-    soundThreads().append(t);
-    QObject::connect(t, &QThread::finished, t, [t] {
-        soundThreads().removeOne(t);
-        t->deleteLater();
-    });
-    t->start();
-    return t;
-}
-
-}  // namespace
-
-void setSoundEngineFactory(SoundEngineFactory make) { engineFactory() = std::move(make); }
-
-SoundEngineFactory soundModule(const QString &file)
-{
-    return [file] { return new ModuleSound(file); };
-}
-
-sound::MakeOutput sound::loadModule(const QString &file, QString *error)
-{
-    QLibrary module(file);
-    const auto make = reinterpret_cast<MakeOutput>(module.resolve(makeOutputName));
-    if (!make && error)
-        *error = module.errorString();
-    return make;
-}
-
 MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QWidget(parent), Control(form, def)
 {
@@ -717,41 +609,28 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
                      [this] { setState(State::Unavailable, QObject::tr("Sound not ready")); });
     QObject::connect(m_play, &QToolButton::clicked, this, [this] {
         if (m_playing)
-            post([](SoundEngine *e) { e->pause(); });
+            post([](sound::Output &e) { e.pause(); });
         else
-            post([](SoundEngine *e) { e->play(); });
+            post([](sound::Output &e) { e.play(); });
     });
-    QObject::connect(m_stop, &QToolButton::clicked, this, [this] { post([](SoundEngine *e) { e->stop(); }); });
+    QObject::connect(m_stop, &QToolButton::clicked, this, [this] { post([](sound::Output &e) { e.stop(); }); });
     QObject::connect(m_volumeSlider, &QSlider::valueChanged, this, [this](int v) {
         m_volume = v;
-        post([v](SoundEngine *e) { e->setVolume(v / 100.0f); });
+        post([v](sound::Output &e) { e.setVolume(v / 100.0f); });
     });
     QObject::connect(m_position, &QSlider::sliderMoved, this, [this](int ms) {
-        post([ms](SoundEngine *e) { e->setPosition(ms); });
+        post([ms](sound::Output &e) { e.setPosition(ms); });
     });
     updateButtons();
     applyGeometry();
 }
 
-MediaPlayerControl::~MediaPlayerControl()
-{
-    // The engine goes on its own thread, which then ends; neither is waited for.
-    if (m_engine)
-        m_engine->deleteLater();
-    if (m_thread)
-        m_thread->quit();
-}
+MediaPlayerControl::~MediaPlayerControl() = default;  // the line goes with its child objects, and never waits
 
-void MediaPlayerControl::post(std::function<void(SoundEngine *)> call)
+void MediaPlayerControl::post(std::function<void(sound::Output &)> call)
 {
-    if (!m_engine || !m_thread)
-        return;
-    auto *thread = static_cast<SoundThread *>(m_thread.data());
-    ++thread->calls;
-    QMetaObject::invokeMethod(m_engine, [engine = m_engine, thread, call = std::move(call)] {
-        call(engine);
-        --thread->calls;
-    }, Qt::QueuedConnection);
+    if (m_line)
+        m_line->call(std::move(call));
 }
 
 void MediaPlayerControl::setState(State s, const QString &reason)
@@ -783,22 +662,19 @@ void MediaPlayerControl::setUrl(const QString &path)
     m_url = path;
     if (path.isEmpty())
         return;
-    if (!m_engine) {
-        const SoundEngineFactory &make = engineFactory();
-        m_engine = make ? make() : new ModuleSound(QCoreApplication::applicationDirPath() + QStringLiteral("/lexisound"));
-        m_thread = startSoundThread();
-        m_engine->moveToThread(m_thread);
-        QObject::connect(m_engine, &SoundEngine::opened, this, [this](const QString &reason) {
+    if (!m_line) {
+        m_line = new sound::Line(this);
+        QObject::connect(m_line, &sound::Line::opened, this, [this](const QString &reason) {
             setState(reason.isEmpty() ? State::Ready : State::Unavailable, reason);
             if (reason.isEmpty() && m_autoStart)
-                post([](SoundEngine *e) { e->play(); });
+                post([](sound::Output &e) { e.play(); });
         });
-        QObject::connect(m_engine, &SoundEngine::durationChanged, this, [this](qint64 d) { m_position->setRange(0, int(d)); });
-        QObject::connect(m_engine, &SoundEngine::positionChanged, this, [this](qint64 p) {
+        QObject::connect(m_line, &sound::Line::durationChanged, this, [this](qint64 d) { m_position->setRange(0, int(d)); });
+        QObject::connect(m_line, &sound::Line::positionChanged, this, [this](qint64 p) {
             if (!m_position->isSliderDown())
                 m_position->setValue(int(p));
         });
-        QObject::connect(m_engine, &SoundEngine::playingChanged, this, [this](bool playing) {
+        QObject::connect(m_line, &sound::Line::playingChanged, this, [this](bool playing) {
             m_playing = playing;
             updateButtons();
         });
@@ -808,7 +684,7 @@ void MediaPlayerControl::setUrl(const QString &path)
     m_answerWait.start();
     const QUrl file = QUrl::fromLocalFile(path);
     const float volume = m_volume / 100.0f;
-    post([file, volume](SoundEngine *e) { e->open(file, volume); });
+    post([file, volume](sound::Output &e) { e.open(file, volume); });
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #pragma once
 // One small wrapper per control type. Every control keeps its rectangle in twips; the widget follows it.
 #include "Definition.h"
+#include "Sound.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <functional>
 
 class QSlider;
-class QThread;
 class QToolButton;
 
 namespace forms {
@@ -160,37 +160,6 @@ private:
     QTimer m_timer;
 };
 
-// The sound behind a media player bar: an audio output and the file loaded into it. Each engine works
-// on a thread of its own, so a sound system that hangs (opening an output can block for many seconds,
-// or for ever) holds up that thread alone, never a window. The bar reaches its engine only by queued
-// calls and hears from it only by its signals.
-class SoundEngine : public QObject {
-    Q_OBJECT
-public:
-    // Called on the engine's thread; each may take as long as the sound system does.
-    virtual void open(const QUrl &file, float volume) = 0;  // answers with opened()
-    virtual void play() = 0;
-    virtual void pause() = 0;
-    virtual void stop() = 0;
-    virtual void setVolume(float volume) = 0;
-    virtual void setPosition(qint64 ms) = 0;
-signals:
-    // The output is open and the file given to it; or, in `reason`, a few words on why nothing can play.
-    void opened(const QString &reason);
-    void durationChanged(qint64 ms);
-    void positionChanged(qint64 ms);
-    void playingChanged(bool playing);
-};
-
-// Makes the engine of each player that is given a file. It is called on the window's thread and must
-// not touch the sound system: the engine's work starts on its own thread. Empty: soundModule() of
-// "lexisound" in the program's folder.
-using SoundEngineFactory = std::function<SoundEngine *()>;
-void setSoundEngineFactory(SoundEngineFactory make);
-// Engines that play through the sound module `file` (its path without the platform's suffix), loaded
-// on the engine's thread when it first opens a file. Without the module the bar says "Sound not installed".
-SoundEngineFactory soundModule(const QString &file);
-
 class MediaPlayerControl : public QWidget, public Control {
 public:
     MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent);
@@ -204,7 +173,7 @@ public:
     bool autoStart() const { return m_autoStart; }
     QString uiMode() const { return m_uiMode; }
 
-    // What the bar has heard from its engine: the output is open; the sound plays; why nothing can
+    // What the bar has heard from its output: the output is open; the sound plays; why nothing can
     // play (empty while the output opens or once it is open).
     bool canPlay() const { return m_state == State::Ready; }
     bool isPlaying() const { return m_playing; }
@@ -215,7 +184,7 @@ public:
 
 private:
     enum class State { Idle, Opening, Ready, Unavailable };
-    void post(std::function<void(SoundEngine *)> call);
+    void post(std::function<void(sound::Output &)> call);
     void setState(State s, const QString &reason = {});
     void updateButtons();
     QString m_url;
@@ -224,8 +193,7 @@ private:
     QString m_uiMode;
     State m_state = State::Idle;
     bool m_playing = false;
-    SoundEngine *m_engine = nullptr;  // lives on m_thread
-    QPointer<QThread> m_thread;  // gone once the application object is
+    sound::Line *m_line = nullptr;  // made when the bar is first given a file
     QTimer m_answerWait;
     QToolButton *m_play, *m_stop;
     QSlider *m_position, *m_volumeSlider;

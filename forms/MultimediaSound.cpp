@@ -1,6 +1,6 @@
-// The sound module: plays through Qt Multimedia. Everything here runs on the thread of the player's
-// engine, which makes, calls and destroys the output.
-#include "SoundModule.h"
+// The sound module: plays through Qt Multimedia. Everything here runs on the program's sound thread,
+// which makes, calls and destroys the outputs.
+#include "Sound.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

@@ -94,18 +94,21 @@ void noteSound(const QString &call)
     soundLog << call;
 }
 
-class SilentSound final : public forms::SoundEngine {
+class SilentSound final : public forms::sound::Output {
 public:
+    explicit SilentSound(forms::sound::Listener *listener) : m_listener(listener) {}
     void open(const QUrl &file, float volume) override
     {
         noteSound(QStringLiteral("open %1 at %2%").arg(file.toString()).arg(qRound(volume * 100)));
-        emit opened(QString());
+        m_listener->outputOpened(QString());
     }
-    void play() override { noteSound(QStringLiteral("play")); emit playingChanged(true); }
-    void pause() override { noteSound(QStringLiteral("pause")); emit playingChanged(false); }
-    void stop() override { noteSound(QStringLiteral("stop")); emit playingChanged(false); }
+    void play() override { noteSound(QStringLiteral("play")); m_listener->playingSwitched(true); }
+    void pause() override { noteSound(QStringLiteral("pause")); m_listener->playingSwitched(false); }
+    void stop() override { noteSound(QStringLiteral("stop")); m_listener->playingSwitched(false); }
     void setVolume(float volume) override { noteSound(QStringLiteral("volume %1%").arg(qRound(volume * 100))); }
     void setPosition(qint64 ms) override { noteSound(QStringLiteral("position %1").arg(ms)); }
+private:
+    forms::sound::Listener *m_listener;
 };
 
 [[maybe_unused]] const bool silentFromTheStart = (useSilentSound(), true);
@@ -114,7 +117,12 @@ public:
 
 void useSilentSound()
 {
-    forms::setSoundEngineFactory([] { return new SilentSound; });
+    forms::sound::setOutputMaker([](forms::sound::Listener *l) { return new SilentSound(l); });
+}
+
+void useSoundModule(const QString &file)
+{
+    forms::sound::setOutputMaker(forms::sound::moduleOutputs(file));
 }
 
 QStringList takeSoundCalls()

@@ -34,9 +34,11 @@ void showAndWait(QWidget *w);
 
 // The sound of every test program, set before any test runs: an output that opens at once and plays
 // nothing, so no test reaches the machine's sound system. It notes each call it gets ("open <url> at <percent>%",
-// "play", "pause", "stop", "volume <percent>%", "position <ms>"). A test that installs another engine puts
+// "play", "pause", "stop", "volume <percent>%", "position <ms>"). A test that installs other outputs puts
 // this one back with useSilentSound().
 void useSilentSound();
+// Players that play through the sound module `file` (its path without the platform's suffix).
+void useSoundModule(const QString &file);
 QStringList takeSoundCalls();  // the calls noted since the last take, oldest first
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // The window runtime: windows built from small fixture definitions, read back and sampled.
 #include "TestSupport.h"
-#include "forms/SoundModule.h"
+#include "forms/Sound.h"
 #include "forms/Validator.h"
 
 #include <QApplication>

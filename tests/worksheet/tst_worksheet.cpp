@@ -22,15 +22,16 @@
 using namespace forms;
 using worksheet::WorksheetController;
 
-// A sound system that never comes back from opening an output.
-class HangingSound final : public SoundEngine {
+// A sound system that does not come back from opening an output until the test lets it: the sound
+// thread, which every player of the program shares, is stuck until then.
+class HangingSound final : public sound::Output {
 public:
-    static inline QSemaphore *entered = new QSemaphore;  // never freed: stuck threads outlive the tests
+    static inline QSemaphore *entered = new QSemaphore;  // never freed: a stuck thread outlives the tests
+    static inline QSemaphore *letGo = new QSemaphore;
     void open(const QUrl &, float) override
     {
         entered->release();
-        QSemaphore never;
-        never.acquire();
+        letGo->acquire();
     }
     void play() override {}
     void pause() override {}
@@ -40,16 +41,17 @@ public:
 };
 
 // A sound system that answers at once: no output, for the reason given.
-class AnsweringSound final : public SoundEngine {
+class AnsweringSound final : public sound::Output {
 public:
-    explicit AnsweringSound(QString reason) : m_reason(std::move(reason)) {}
-    void open(const QUrl &, float) override { emit opened(m_reason); }
+    AnsweringSound(sound::Listener *listener, QString reason) : m_listener(listener), m_reason(std::move(reason)) {}
+    void open(const QUrl &, float) override { m_listener->outputOpened(m_reason); }
     void play() override {}
     void pause() override {}
     void stop() override {}
     void setVolume(float) override {}
     void setPosition(qint64) override {}
 private:
+    sound::Listener *m_listener;
     QString m_reason;
 };
 
@@ -264,8 +266,13 @@ private slots:
         QFETCH(bool, lockFirst);
         testsupport::writeFile(folder.path() + "/mp3/F01.mp3", QByteArray(64, '\0'));
         writeKey("three\r\nParis\r\n");
-        forms::setSoundEngineFactory([] { return new HangingSound; });
+        sound::setOutputMaker([](sound::Listener *) { return new HangingSound; });
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+        // The test program of its own below ends with the thread stuck; this one lets it go at the end.
+        const auto letGo = qScopeGuard([] {
+            if (!qEnvironmentVariableIsSet("LEXI_SOUND_CHILD"))
+                HangingSound::letGo->release();
+        });
         worksheet::WorksheetOptions o;
         o.lockBeforeSound = lockFirst;
         FormWindow *w = open(o);
@@ -337,9 +344,9 @@ private slots:
         writeKey("three\r\n");
         QTemporaryDir noModule;
         if (moduleMissing)
-            forms::setSoundEngineFactory(forms::soundModule(noModule.path() + "/lexisound"));
+            testsupport::useSoundModule(noModule.path() + "/lexisound");
         else
-            forms::setSoundEngineFactory([] { return new AnsweringSound(QStringLiteral("No sound output")); });
+            sound::setOutputMaker([](sound::Listener *l) { return new AnsweringSound(l, QStringLiteral("No sound output")); });
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
         FormWindow *w = open();
         testsupport::typeAndEnter(box(w, 0), "three");
