@@ -588,7 +588,7 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     m_position->setToolTip(QObject::tr("Position"));
     m_reason = new QLabel(this);
     m_reason->setTextFormat(Qt::PlainText);
-    m_reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never squeezes the volume
+    m_reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_reason->hide();
     m_volumeSlider = new QSlider(Qt::Horizontal, this);
     m_volumeSlider->setRange(0, 100);
@@ -649,7 +649,10 @@ void MediaPlayerControl::updateButtons()
     m_play->setEnabled(ready);
     m_stop->setEnabled(ready);
     m_position->setEnabled(ready);
+    // Why nothing can play takes the place of the position and the volume, which need an output: so
+    // it reads whole also on the narrowest bar.
     m_position->setVisible(!unavailable);
+    m_volumeSlider->setVisible(!unavailable);
     m_reason->setVisible(unavailable);
     m_play->setIcon(style()->standardIcon(m_playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_play->setToolTip(unavailable ? m_reason->text()

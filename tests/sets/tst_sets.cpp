@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QImage>
 #include <QTemporaryDir>
@@ -49,6 +51,21 @@ Catalogue catalogueOf(int part)
 
 WorksheetController &state(FormWindow *w) { return *static_cast<WorksheetController *>(w->controller()); }
 TextBoxControl *box(FormWindow *w, int i) { return w->get<TextBoxControl>("Text1", i); }
+
+// An output that cannot play, for the reason given.
+class NoSound final : public sound::Output {
+public:
+    NoSound(sound::Listener *listener, QString reason) : m_listener(listener), m_reason(std::move(reason)) {}
+    void open(const QUrl &, float) override { m_listener->outputOpened(m_reason); }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void setVolume(float) override {}
+    void setPosition(qint64) override {}
+private:
+    sound::Listener *m_listener;
+    QString m_reason;
+};
 
 FormWindow *openShown(int part, const QString &form)
 {
@@ -325,6 +342,44 @@ private slots:
             QVERIFY(box(w, i)->isLocked());
         QVERIFY(!w->get<ButtonControl>("Command1")->isEnabled());
         QCOMPARE(w->get<MediaPlayerControl>("WindowsMediaPlayer1")->isVisible(), !sound.isEmpty());
+    }
+
+    // Each reason why nothing can play reads whole on the narrowest media player of each program.
+    void theNarrowestPlayerSaysWhyWhole_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("reason");
+        for (int part : {1, 2})
+            for (const char *reason : {"No sound output", "Sound not ready", "Sound not installed"})
+                QTest::newRow(qPrintable(QStringLiteral("part %1, %2").arg(part).arg(reason))) << part << QString(reason);
+    }
+    void theNarrowestPlayerSaysWhyWhole()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, reason);
+        QString narrowest;
+        int width = INT_MAX;
+        for (const QString &name : registryOf(part).formNames()) {
+            const ControlDef *player = registryOf(part).definition(name)->find("WindowsMediaPlayer1");
+            if (player && player->width < width) {
+                width = player->width;
+                narrowest = name;
+            }
+        }
+        QVERIFY(!narrowest.isEmpty());
+        sound::setOutputMaker([reason](sound::Listener *l) { return new NoSound(l, reason); });
+        const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+        FormWindow *w = openShown(part, narrowest);
+        auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");
+        player->setShown(true);
+        player->setUrl(QStringLiteral("F01.mp3"));
+        QTRY_COMPARE(player->reason(), reason);
+        auto *label = player->findChild<QLabel *>();
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), reason);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(reason) <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 (%2 twips): \"%3\" needs %4 pixels, has %5").arg(narrowest).arg(width).arg(reason)
+                                .arg(label->fontMetrics().horizontalAdvance(reason)).arg(label->contentsRect().width())));
     }
 
     // Every label caption in the label the program builds for it, with the fonts the program uses: a
