@@ -563,6 +563,13 @@ void TimerControl::tick() { m_form->raiseTimer(this); }
 
 // ---- Media player -----------------------------------------------------------------------------
 
+namespace {
+int answerWait = 2000;
+}
+
+int MediaPlayerControl::answerWaitMs() { return answerWait; }
+void MediaPlayerControl::setAnswerWaitMs(int ms) { answerWait = ms; }
+
 MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QWidget(parent), Control(form, def)
 {
@@ -604,7 +611,6 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     setFocusPolicy(Qt::StrongFocus);
 
     m_answerWait.setSingleShot(true);
-    m_answerWait.setInterval(answerWaitMs);
     QObject::connect(&m_answerWait, &QTimer::timeout, this,
                      [this] { setState(State::Unavailable, QObject::tr("Sound not ready")); });
     QObject::connect(m_play, &QToolButton::clicked, this, [this] {
@@ -684,7 +690,7 @@ void MediaPlayerControl::setUrl(const QString &path)
     }
     if (m_state != State::Ready)
         setState(State::Opening);
-    m_answerWait.start();
+    m_answerWait.start(answerWait);
     const QUrl file = QUrl::fromLocalFile(path);
     const float volume = m_volume / 100.0f;
     post([file, volume](sound::Output &e) { e.open(file, volume); });

@@ -179,8 +179,10 @@ public:
     bool isPlaying() const { return m_playing; }
     QString reason() const { return m_state == State::Unavailable ? m_reason->text() : QString(); }
     QToolButton *playButton() const { return m_play; }
-    // How long the bar waits for an output before it says that the sound system does not answer.
-    static constexpr int answerWaitMs = 2000;
+    // How long a bar given a file from now on waits for its output before it says that the sound
+    // system does not answer (2 s unless set).
+    static int answerWaitMs();
+    static void setAnswerWaitMs(int ms);
 
 private:
     enum class State { Idle, Opening, Ready, Unavailable };

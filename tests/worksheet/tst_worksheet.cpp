@@ -268,6 +268,9 @@ private slots:
         writeKey("three\r\nParis\r\n");
         sound::setOutputMaker([](sound::Listener *) { return new HangingSound; });
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+        const int answerWait = MediaPlayerControl::answerWaitMs();
+        MediaPlayerControl::setAnswerWaitMs(200);  // what is waited for, not how long
+        const auto waitAgain = qScopeGuard([answerWait] { MediaPlayerControl::setAnswerWaitMs(answerWait); });
         // The test program of its own below ends with the thread stuck; this one lets it go at the end.
         const auto letGo = qScopeGuard([] {
             if (!qEnvironmentVariableIsSet("LEXI_SOUND_CHILD"))
@@ -300,7 +303,7 @@ private slots:
         w->get<TimerControl>("Timer1")->tick();
         QCOMPARE(state(w).elapsedSeconds(), qint16(before + 1));
         QTRY_COMPARE_WITH_TIMEOUT(player->reason(), QStringLiteral("Sound not ready"),
-                                  MediaPlayerControl::answerWaitMs + 2000);
+                                  MediaPlayerControl::answerWaitMs() + 2000);
         QVERIFY(!player->playButton()->isEnabled());
 
         // Closing the window leaves the stuck thread behind without waiting for it.
