@@ -581,7 +581,6 @@ MediaPlayerControl::MediaPlayerControl(FormWindow *form, const ControlDef &def, 
     setPalette(pal);
     m_volume = def.player.value(QStringLiteral("volume"), 50).toInt();
     m_autoStart = def.player.value(QStringLiteral("autoStart"), true).toBool();
-    m_uiMode = def.player.value(QStringLiteral("uiMode"), QStringLiteral("full")).toString();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -171,7 +171,6 @@ public:
     void setUrl(const QString &path);
     int volume() const { return m_volume; }
     bool autoStart() const { return m_autoStart; }
-    QString uiMode() const { return m_uiMode; }
 
     // What the bar has heard from its output: the output is open; the sound plays; why nothing can
     // play (empty while the output opens or once it is open).
@@ -192,7 +191,6 @@ private:
     QString m_url;
     int m_volume = 50;
     bool m_autoStart = true;
-    QString m_uiMode;
     State m_state = State::Idle;
     bool m_playing = false;
     sound::Line *m_line = nullptr;  // made when the bar is first given a file
