@@ -111,6 +111,20 @@ private:
     forms::sound::Listener *m_listener;
 };
 
+class NoSound final : public forms::sound::Output {
+public:
+    NoSound(forms::sound::Listener *listener, QString reason) : m_listener(listener), m_reason(std::move(reason)) {}
+    void open(const QUrl &, float) override { m_listener->outputOpened(m_reason); }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void setVolume(float) override {}
+    void setPosition(qint64) override {}
+private:
+    forms::sound::Listener *m_listener;
+    QString m_reason;
+};
+
 [[maybe_unused]] const bool silentFromTheStart = (useSilentSound(), true);
 
 }  // namespace
@@ -123,6 +137,11 @@ void useSilentSound()
 void useSoundModule(const QString &file)
 {
     forms::sound::setOutputMaker(forms::sound::moduleOutputs(file));
+}
+
+void useNoSound(const QString &reason)
+{
+    forms::sound::setOutputMaker([reason](forms::sound::Listener *l) { return new NoSound(l, reason); });
 }
 
 QStringList takeSoundCalls()

@@ -39,6 +39,8 @@ void showAndWait(QWidget *w);
 void useSilentSound();
 // Players that play through the sound module `file` (its path without the platform's suffix).
 void useSoundModule(const QString &file);
+// Players whose output answers at once that it cannot play, for `reason`.
+void useNoSound(const QString &reason);
 QStringList takeSoundCalls();  // the calls noted since the last take, oldest first
 
 }  // namespace testsupport

@@ -52,21 +52,6 @@ Catalogue catalogueOf(int part)
 WorksheetController &state(FormWindow *w) { return *static_cast<WorksheetController *>(w->controller()); }
 TextBoxControl *box(FormWindow *w, int i) { return w->get<TextBoxControl>("Text1", i); }
 
-// An output that cannot play, for the reason given.
-class NoSound final : public sound::Output {
-public:
-    NoSound(sound::Listener *listener, QString reason) : m_listener(listener), m_reason(std::move(reason)) {}
-    void open(const QUrl &, float) override { m_listener->outputOpened(m_reason); }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void setVolume(float) override {}
-    void setPosition(qint64) override {}
-private:
-    sound::Listener *m_listener;
-    QString m_reason;
-};
-
 FormWindow *openShown(int part, const QString &form)
 {
     FormWindow *w = registryOf(part).create(form);
@@ -367,7 +352,7 @@ private slots:
             }
         }
         QVERIFY(!narrowest.isEmpty());
-        sound::setOutputMaker([reason](sound::Listener *l) { return new NoSound(l, reason); });
+        testsupport::useNoSound(reason);
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
         FormWindow *w = openShown(part, narrowest);
         auto *player = w->get<MediaPlayerControl>("WindowsMediaPlayer1");

@@ -40,21 +40,6 @@ public:
     void setPosition(qint64) override {}
 };
 
-// A sound system that answers at once: no output, for the reason given.
-class AnsweringSound final : public sound::Output {
-public:
-    AnsweringSound(sound::Listener *listener, QString reason) : m_listener(listener), m_reason(std::move(reason)) {}
-    void open(const QUrl &, float) override { m_listener->outputOpened(m_reason); }
-    void play() override {}
-    void pause() override {}
-    void stop() override {}
-    void setVolume(float) override {}
-    void setPosition(qint64) override {}
-private:
-    sound::Listener *m_listener;
-    QString m_reason;
-};
-
 // Ends the test program when the window's thread does not come back within the time given: a window
 // that waits for ever would otherwise only show as a test that never ends.
 class Watchdog {
@@ -349,7 +334,7 @@ private slots:
         if (moduleMissing)
             testsupport::useSoundModule(noModule.path() + "/lexisound");
         else
-            sound::setOutputMaker([](sound::Listener *l) { return new AnsweringSound(l, QStringLiteral("No sound output")); });
+            testsupport::useNoSound(QStringLiteral("No sound output"));
         const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
         FormWindow *w = open();
         testsupport::typeAndEnter(box(w, 0), "three");
