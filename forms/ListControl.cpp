@@ -9,7 +9,6 @@
 
 namespace forms {
 
-
 ListControl::ListControl(FormWindow *form, const ControlDef &def, QWidget *parent)
     : QListWidget(parent), Control(form, def)
 {
