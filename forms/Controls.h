@@ -74,7 +74,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 private:
+    int wholeLinesHeight(const QRect &rect, int flags) const;
     bool m_autoSize;
+    // The height of the wrapped caption's lines that fit whole (0: all of it fits), kept for the
+    // caption, rectangle and font it was measured for.
+    mutable struct {
+        QString text;
+        QSize size;
+        QFont font;
+        int height = -1;
+    } m_whole;
 };
 
 class TextBoxControl : public QLineEdit, public Control {
