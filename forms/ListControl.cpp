@@ -102,8 +102,10 @@ void ListControl::paintEvent(QPaintEvent *e)
 
 void ListControl::clearLines()
 {
+    // An emptied list starts again at its top: the lines read next show from the first one.
     m_filling = true;
     clear();
+    scrollToTop();
     m_filling = false;
 }
 

@@ -294,9 +294,9 @@ private slots:
     void indexListAsAListBox()
     {
         // The learner's keys on the list, through the X server, each from the list as every activation
-        // leaves it (read anew, no line selected): each opens one window, of the line a list box takes.
-        // The scroll bar shows the list's place at start and after each reading; the list shows
-        // whether it has the focus.
+        // leaves it (read anew, its first line at the top, no line selected): each opens one window, of
+        // the line a list box takes, and Page Down the same line as on a fresh start. The scroll bar
+        // shows the list's place at start and after each reading; the list shows whether it has the focus.
         QFETCH(int, part);
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
         FormWindow *w = lexindex::startIndexWindow(lexindex::partValues(part), registries[part - 1]);
@@ -310,6 +310,8 @@ private slots:
         QVERIFY(list->hasFocus());
         QString problem = scrollBarProblem(list);
         QVERIFY2(problem.isEmpty(), qPrintable("at start: " + problem));
+        QCOMPARE(topLine(list), 0);
+        const int pageDownAtStart = std::min(list->count() - 1, linesShown(list) - 1);
 
         // The focus shows on the list: the list with the focus differs from the list without it, also
         // once the list has been scrolled (by two notches of the mouse wheel, the pointer then moved off)
@@ -345,9 +347,9 @@ private slots:
         const int last = list->count() - 1;
         const QList<Step> steps{
             {"End", [&] { return last; }},
-            {"Next", [&] { return std::min(last, topLine(list) + linesShown(list) - 1); }},  // Page Down
+            {"Next", [&] { return pageDownAtStart; }},  // Page Down, after End has scrolled to the end
             {"Home", [] { return 0; }},
-            {"Next", [&] { return std::min(last, topLine(list) + linesShown(list) - 1); }},
+            {"Next", [&] { return pageDownAtStart; }},
             {"Prior", [] { return 0; }},  // Page Up
             {"Down", [] { return 0; }},
         };
@@ -365,15 +367,14 @@ private slots:
                      qPrintable(QStringLiteral("%1 opened %2 (%3), not line %4's window %5 (%6)")
                                     .arg(step.key, opened[0]->formName(), opened[0]->caption()).arg(line)
                                     .arg(index.indexForm(line), index.indexTitle(line))));
-            // Back to the index: the list is read anew and keeps its place
-            const int topBefore = topLine(list);
+            // Back to the index: the list is read anew and shows its first line at the top
             opened[0]->close();
             activate(w);
             QTRY_VERIFY(w->isActiveWindow());
             QTRY_VERIFY(list->hasFocus());
             QCOMPARE(list->currentRow(), -1);
             QTest::qWait(400);
-            QCOMPARE(topLine(list), topBefore);
+            QCOMPARE(topLine(list), 0);
             problem = scrollBarProblem(list);
             QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after %1 and a new reading: %2").arg(step.key, problem)));
         }

@@ -396,40 +396,48 @@ private slots:
 
     void listKeysAsAListBox_data()
     {
-        // 30 lines, 6 shown; "from" the selected line (-1: none), "top" the first line shown.
+        // 30 lines, 6 shown; "from" the selected line (-1: none), "top" the first line shown; "reread":
+        // the lines then emptied and added again, as every activation of the index does.
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("reread");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("to");
-        QTest::newRow("none, End") << -1 << 0 << int(Qt::Key_End) << 29;
-        QTest::newRow("none, Home") << -1 << 12 << int(Qt::Key_Home) << 0;
-        QTest::newRow("none, Page Down") << -1 << 0 << int(Qt::Key_PageDown) << 5;
-        QTest::newRow("none, Page Down, scrolled") << -1 << 12 << int(Qt::Key_PageDown) << 17;
-        QTest::newRow("none, Page Down, at the end") << -1 << 24 << int(Qt::Key_PageDown) << 29;
-        QTest::newRow("none, Page Up, scrolled") << -1 << 12 << int(Qt::Key_PageUp) << 0;
-        QTest::newRow("none, Down") << -1 << 12 << int(Qt::Key_Down) << 0;
-        QTest::newRow("none, Up") << -1 << 0 << int(Qt::Key_Up) << 0;
-        QTest::newRow("line 3, Page Down") << 3 << 0 << int(Qt::Key_PageDown) << 8;
-        QTest::newRow("line 25, Page Down") << 25 << 24 << int(Qt::Key_PageDown) << 29;
-        QTest::newRow("line 15, Page Up") << 15 << 10 << int(Qt::Key_PageUp) << 10;
-        QTest::newRow("line 3, End") << 3 << 0 << int(Qt::Key_End) << 29;
-        QTest::newRow("line 20, Home") << 20 << 15 << int(Qt::Key_Home) << 0;
-        QTest::newRow("line 3, Down") << 3 << 0 << int(Qt::Key_Down) << 4;
-        QTest::newRow("line 3, Up") << 3 << 0 << int(Qt::Key_Up) << 2;
+        QTest::newRow("none, End") << -1 << 0 << false << int(Qt::Key_End) << 29;
+        QTest::newRow("none, Home") << -1 << 12 << false << int(Qt::Key_Home) << 0;
+        QTest::newRow("none, Page Down") << -1 << 0 << false << int(Qt::Key_PageDown) << 5;
+        QTest::newRow("none, Page Down, scrolled") << -1 << 12 << false << int(Qt::Key_PageDown) << 17;
+        QTest::newRow("none, Page Down, at the end") << -1 << 24 << false << int(Qt::Key_PageDown) << 29;
+        QTest::newRow("none, Page Down, read anew at the end") << -1 << 24 << true << int(Qt::Key_PageDown) << 5;
+        QTest::newRow("none, End, read anew at the end") << -1 << 24 << true << int(Qt::Key_End) << 29;
+        QTest::newRow("none, Page Up, scrolled") << -1 << 12 << false << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("none, Down") << -1 << 12 << false << int(Qt::Key_Down) << 0;
+        QTest::newRow("none, Up") << -1 << 0 << false << int(Qt::Key_Up) << 0;
+        QTest::newRow("line 3, Page Down") << 3 << 0 << false << int(Qt::Key_PageDown) << 8;
+        QTest::newRow("line 25, Page Down") << 25 << 24 << false << int(Qt::Key_PageDown) << 29;
+        QTest::newRow("line 15, Page Up") << 15 << 10 << false << int(Qt::Key_PageUp) << 10;
+        QTest::newRow("line 3, End") << 3 << 0 << false << int(Qt::Key_End) << 29;
+        QTest::newRow("line 20, Home") << 20 << 15 << false << int(Qt::Key_Home) << 0;
+        QTest::newRow("line 3, Down") << 3 << 0 << false << int(Qt::Key_Down) << 4;
+        QTest::newRow("line 3, Up") << 3 << 0 << false << int(Qt::Key_Up) << 2;
     }
     void listKeysAsAListBox()
     {
         // The keys select as in a list box, and each press that selects a line raises one click.
         QFETCH(int, from);
         QFETCH(int, top);
+        QFETCH(bool, reread);
         QFETCH(int, key);
         QFETCH(int, to);
         Recorder *rec = nullptr;
         FormWindow *w = build(window(R"(
             {"name": "List1", "type": "ListBox", "left": 0, "top": 0, "width": 2000, "height": 1200, "tabIndex": 0, "events": ["Click"]})"), &rec);
         auto *list = w->get<ListControl>("List1");
-        for (int i = 0; i < 30; ++i)
-            list->addLine(QStringLiteral("Line %1").arg(i));
+        const auto fill = [list] {
+            for (int i = 0; i < 30; ++i)
+                list->addLine(QStringLiteral("Line %1").arg(i));
+        };
+        fill();
         list->setHeightTw((2 * list->frameWidth() + 6 * list->lineHeightPixels()) * 15);
         testsupport::showAndWait(w);
         list->setFocus();
@@ -439,6 +447,11 @@ private slots:
         list->verticalScrollBar()->setValue(top);
         QCOMPARE(list->indexAt(QPoint(0, 0)).row(), top);
         QCOMPARE(list->listIndex(), from);
+        if (reread) {
+            list->clearLines();
+            fill();
+            QCOMPARE(list->indexAt(QPoint(0, 0)).row(), 0);
+        }
         rec->events.clear();
         QTest::keyClick(list, Qt::Key(key));
         QCOMPARE(list->listIndex(), to);
