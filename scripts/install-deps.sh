@@ -2,7 +2,13 @@
 # Installs what is missing on Debian (as root, or with sudo), in one apt step:
 #   install-deps.sh          what building and running the programs needs (the run set);
 #   install-deps.sh --test   that and what the tests, the sanitizer build and the fuzzers need.
+# It never removes a package: where apt would remove one, it stops before changing anything and says
+# what would go and why.
 set -eu
+me=install-deps.sh
+installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
 # Building, running, the completion sound through the sound server (GStreamer's PulseAudio output), and
 # the index's book and web buttons (xdg-open, from xdg-utils). libxkbcommon-dev is
 # what Qt's configuration looks for (XKB) at every configure.
@@ -21,11 +27,49 @@ case "${1:-}" in
 esac
 missing=""
 for p in $packages; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+    installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
+
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "$me: installing the missing packages needs root: run this as root, or install sudo (missing:$missing)" >&2
+        exit 1
+    fi
+    sudo=sudo
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends $missing
+# What apt would do, asked first: where it would remove anything, nothing is installed.
+plan=$(LC_ALL=C apt-get install -s -q --no-install-recommends $missing) || {
+    echo "$me: apt cannot install:$missing" >&2
+    exit 1
+}
+removed=$(printf '%s\n' "$plan" | awk '$1 == "Remv" { print $2 }')
+if [ -n "$removed" ]; then
+    new=$(printf '%s\n' "$plan" | awk '$1 == "Inst" { print $2 }')
+    # Why each would go: it conflicts with (or breaks) a package to be installed, or one of those
+    # conflicts with it; else it depends on a package that goes. Pairs "package other" of every
+    # Conflicts and Breaks of the packages concerned, in both directions:
+    pairs=$(apt-cache show --no-all-versions $new $removed 2>/dev/null | awk '
+        /^Package: / { pkg = $2 }
+        /^(Conflicts|Breaks): / {
+            sub(/^[A-Za-z]+: /, ""); n = split($0, rel, /[,|]/)
+            for (i = 1; i <= n; i++) { split(rel[i], w, " "); sub(/:.*/, "", w[1]); print pkg, w[1]; print w[1], pkg }
+        }' | sort -u)
+    why=""
+    for r in $removed; do
+        reason="depends on a package that would go"
+        for n in $new; do
+            if printf '%s\n' "$pairs" | grep -qx "$r $n"; then
+                reason="conflicts with $n"
+                break
+            fi
+        done
+        why="${why:+$why, }$r ($reason)"
+    done
+    echo "$me: stopped, nothing changed: installing the missing packages would remove $why" >&2
+    exit 1
+fi
+$sudo apt-get install -y -q --no-install-recommends --no-remove $missing
