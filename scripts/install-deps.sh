@@ -9,10 +9,10 @@ me=install-deps.sh
 installed() {
     [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }
-# Building, running, the completion sound through the sound server (GStreamer's PulseAudio output), and
-# the index's book and web buttons (xdg-open, from xdg-utils). libxkbcommon-dev is
+# Building, running (on X or Wayland), the completion sound through the sound server (GStreamer's
+# PulseAudio output), and the index's book and web buttons (xdg-open, from xdg-utils). libxkbcommon-dev is
 # what Qt's configuration looks for (XKB) at every configure.
-run_packages="cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libxkbcommon-dev \
+run_packages="cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libxkbcommon-dev qt6-wayland \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio fonts-dejavu-core fonts-liberation fonts-comic-neue \
   xdg-utils"
 # The tests: a virtual X display with a window manager and its tools, process tools, the cross resource
