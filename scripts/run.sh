@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds both programs and starts Part 1 (Lexiwell) on the display of the
-# session it is started from.
+# Installs what is missing, builds both programs with what they need at run time (the sound module, the
+# data, the book; not the tests, tools and benchmarks) and starts Part 1 (Lexiwell) on the display of
+# the session it is started from.
 set -eu
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -9,5 +10,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+cmake --build build --target Lexiwell LexiwellPart2 lexisound lexi_data lexi_book
 exec ./build/program/Lexiwell
