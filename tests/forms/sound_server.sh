@@ -1,9 +1,24 @@
 #!/bin/sh
 # Runs a command with a sound server of its own: a PulseAudio whose only sink is a null sink named
 # "lexi" (its monitor, "lexi.monitor", records what is played), in a runtime folder made for this run.
-# The server is ended by its process id and the folder removed, however the command ends.
+# The server is ended by its process id and the folder removed, however the command ends. Where the
+# server or a tool of the test is missing, one line says so and the script exits with 77 (the test is
+# skipped); that line is also written to $LEXI_SKIP_NOTE where it is set.
 # Usage: sound_server.sh command [arguments...]
 set -u
+
+skip() {
+    line="sound test (player_sound) skipped: $1"
+    echo "$line"
+    if [ -n "${LEXI_SKIP_NOTE:-}" ]; then
+        mkdir -p "$(dirname "$LEXI_SKIP_NOTE")" && echo "$line" >"$LEXI_SKIP_NOTE"
+    fi
+    exit 77
+}
+for tool in pulseaudio pactl parec sox; do
+    command -v $tool >/dev/null 2>&1 || skip "$tool is missing (scripts/install-deps.sh --test installs it)"
+done
+
 tmp=$(mktemp -d)
 server=""
 watcher=""
