@@ -15,11 +15,19 @@ installed() {
 run_packages="cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libxkbcommon-dev qt6-wayland \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio fonts-dejavu-core fonts-liberation fonts-comic-neue \
   xdg-utils"
+# The sound test's private server is of the kind the system has: where PipeWire serves the PulseAudio
+# protocol (a desktop's usual sound server, which cannot stand beside PulseAudio), a PipeWire of the
+# test's own with its session manager; elsewhere a PulseAudio of its own.
+if installed pipewire-pulse && ! installed pulseaudio; then
+    sound_server="pipewire pipewire-pulse wireplumber"
+else
+    sound_server="pulseaudio"
+fi
 # The tests: a virtual X display with a window manager and its tools, process tools, the cross resource
 # compiler, PDF readers; a private sound server and the tools that record and decode what it plays;
 # clang with libFuzzer for the fuzzers.
 test_packages="xvfb xauth xdotool x11-utils openbox procps binutils-mingw-w64-x86-64 poppler-utils qpdf \
-  pulseaudio pulseaudio-utils sox libsox-fmt-mp3 clang libclang-rt-dev"
+  $sound_server pulseaudio-utils sox libsox-fmt-mp3 clang libclang-rt-dev"
 case "${1:-}" in
     "") packages=$run_packages ;;
     --test) packages="$run_packages $test_packages" ;;
