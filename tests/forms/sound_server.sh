@@ -6,16 +6,19 @@
 #   server and a session manager that links streams and opens no device of the machine.
 # Every server is ended by its process id and the folder removed, however the command ends. Where no
 # server of its own can be started, or a tool of the test is missing, one line says so and the script
-# exits with 77 (the test is skipped); that line is also written to $LEXI_SKIP_NOTE where it is set.
+# exits with 77 (the test is skipped). That line, or the one that names the server it started, is also
+# written to $LEXI_TEST_NOTE where it is set.
 # Usage: sound_server.sh command [arguments...]
 set -u
 
-skip() {
-    line="sound test (player_sound) skipped: $1"
-    echo "$line"
-    if [ -n "${LEXI_SKIP_NOTE:-}" ]; then
-        mkdir -p "$(dirname "$LEXI_SKIP_NOTE")" && echo "$line" >"$LEXI_SKIP_NOTE"
+note() {
+    echo "$1"
+    if [ -n "${LEXI_TEST_NOTE:-}" ]; then
+        mkdir -p "$(dirname "$LEXI_TEST_NOTE")" && echo "$1" >"$LEXI_TEST_NOTE"
     fi
+}
+skip() {
+    note "sound test (player_sound) skipped: $1"
     exit 77
 }
 for tool in pactl parec sox; do
@@ -174,5 +177,10 @@ until pactl info 2>/dev/null | grep -qx "Default Sink: lexi"; do
     done
     sleep 0.05
 done
+if [ $kind = pulseaudio ]; then
+    note "sound test (player_sound): played through a PulseAudio of its own with a null sink"
+else
+    note "sound test (player_sound): played through a PipeWire of its own with a null sink (its PulseAudio server, WirePlumber)"
+fi
 
 "$@"

@@ -1,5 +1,5 @@
-# Prints, on standard output (what ctest shows of the commands it runs after the tests), the reason line
-# of each test skipped in this ctest run (see tests/CMakeLists.txt).
+# Prints, on standard output (what ctest shows of the commands it runs after the tests), the note lines
+# of the tests of this ctest run (see tests/CMakeLists.txt).
 file(GLOB notes "${NOTES}/*.txt")
 foreach(note IN LISTS notes)
   file(STRINGS "${note}" lines)
