@@ -24,7 +24,7 @@ class FormWindow;
 // 15 twips to a pixel; each edge converted on its own so that touching controls touch on screen.
 inline int twipsToPixels(int twips) { return qRound(twips / 15.0); }
 QRect twipsRectToPixels(int left, int top, int width, int height);
-QFont makeFont(const FontSpec &spec);
+QFont makeFont(const FontDef &font);
 QColor resolveColor(ColorValue c, const QPalette &palette);
 // The grey of a disabled box's text: one step darker than the desktop's grey for unavailable text
 // (109,109,109), so that it reads at 4.5:1 also on the grey ground of a disabled box.

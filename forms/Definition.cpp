@@ -164,7 +164,7 @@ struct Reader {
         return c;
     }
 
-    std::optional<FontSpec> readFont(const QJsonObject &o, const QString &where)
+    std::optional<FontDef> readFont(const QJsonObject &o, const QString &where)
     {
         const QJsonValue v = o.value(QLatin1String("font"));
         if (v.isUndefined())
@@ -174,24 +174,24 @@ struct Reader {
             return std::nullopt;
         }
         const QJsonObject f = v.toObject();
-        FontSpec spec;
+        FontDef font;
         for (auto it = f.begin(); it != f.end(); ++it) {
             static const QSet<QString> known = {"name", "size", "bold", "italic", "underline", "strikethrough"};
             if (!known.contains(it.key()))
                 error(where, QStringLiteral("font: unknown field '%1'").arg(it.key()));
         }
-        if (!readString(f, "name", spec.name, where) || spec.name.isEmpty())
+        if (!readString(f, "name", font.name, where) || font.name.isEmpty())
             error(where, QStringLiteral("font: 'name' is missing"));
         const QJsonValue size = f.value(QLatin1String("size"));
         if (!size.isDouble() || size.toDouble() <= 0 || size.toDouble() > 200)
             error(where, QStringLiteral("font: 'size' must be a positive number of points"));
         else
-            spec.size = size.toDouble();
-        readBool(f, "bold", spec.bold, where);
-        readBool(f, "italic", spec.italic, where);
-        readBool(f, "underline", spec.underline, where);
-        readBool(f, "strikethrough", spec.strikethrough, where);
-        return spec;
+            font.size = size.toDouble();
+        readBool(f, "bold", font.bold, where);
+        readBool(f, "italic", font.italic, where);
+        readBool(f, "underline", font.underline, where);
+        readBool(f, "strikethrough", font.strikethrough, where);
+        return font;
     }
 
     QStringList readEvents(const QJsonObject &o, const QString &where, const QSet<QString> &allowed)
@@ -374,8 +374,8 @@ ReadResult readDefinition(const QByteArray &json, const QString &fileName)
         r.error(def.form, QStringLiteral("'windowState' must be normal or maximized"));
     def.maximized = state == QLatin1String("maximized");
     r.readBool(o, "maxButton", def.maxButton, def.form);
-    if (auto f = r.readFont(o, def.form))
-        def.font = *f;
+    if (auto font = r.readFont(o, def.form))
+        def.font = *font;
     def.events = r.readEvents(o, def.form, {"Load", "Activate", "Resize"});
     r.readHandler(o, def.handler, def.form);
     const QJsonValue controls = o.value(QLatin1String("controls"));

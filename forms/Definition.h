@@ -13,14 +13,14 @@ namespace forms {
 enum class ControlType { Label, TextBox, CommandButton, Image, ListBox, Frame, Timer, MediaPlayer };
 QString controlTypeName(ControlType t);
 
-struct FontSpec {
+struct FontDef {
     QString name = QStringLiteral("MS Sans Serif");
     double size = 8.25;  // points; shown at 96 dots per inch
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontDef &) const = default;
 };
 
 // A stored colour: &H00BBGGRR& or a system colour &H800000nn&.
@@ -46,7 +46,7 @@ struct ControlDef {
     bool visible = true;
     int alignment = 0;
     bool autoSize = false;
-    std::optional<FontSpec> font;
+    std::optional<FontDef> font;
     QString picture;  // asset id
     bool stretch = false;
     int interval = 0;
@@ -66,7 +66,7 @@ struct FormDef {
     ColorValue backColor;
     bool maximized = false;
     bool maxButton = true;
-    FontSpec font;
+    FontDef font;
     QStringList events;
     // The `handler` object as written: what the window's own handlers are told (read and checked by the
     // layer that makes those handlers; the window runtime does not look inside).

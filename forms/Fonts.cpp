@@ -48,19 +48,19 @@ static int standInStretch(const QString &requested, const QString &family, int p
     }
 }
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontDef &font)
 {
-    const QString family = installedFamily(spec.name);
+    const QString family = installedFamily(font.name);
     QFont f(family);
     // Points at 96 dots per inch, whatever the screen reports: the windows are laid out in pixels.
-    const int pixels = std::max(1, qRound(spec.size * 96.0 / 72.0));
+    const int pixels = std::max(1, qRound(font.size * 96.0 / 72.0));
     f.setPixelSize(pixels);
-    if (const int stretch = standInStretch(spec.name, family, pixels, spec.bold); stretch != 100)
+    if (const int stretch = standInStretch(font.name, family, pixels, font.bold); stretch != 100)
         f.setStretch(stretch);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikethrough);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikethrough);
     return f;
 }
 

@@ -6,7 +6,7 @@ namespace worksheet {
 
 using forms::ControlDef;
 using forms::ControlType;
-using forms::FontSpec;
+using forms::FontDef;
 
 QVariantMap mediaPlayerSettings()
 {
@@ -37,13 +37,13 @@ static bool sameSettings(const QVariantMap &a, const QVariantMap &b)
     return true;
 }
 
-static FontSpec font(double size, bool bold = false, const QString &name = QStringLiteral("MS Sans Serif"))
+static FontDef font(double size, bool bold = false, const QString &name = QStringLiteral("MS Sans Serif"))
 {
-    FontSpec f;
-    f.name = name;
-    f.size = size;
-    f.bold = bold;
-    return f;
+    FontDef fontDef;
+    fontDef.name = name;
+    fontDef.size = size;
+    fontDef.bold = bold;
+    return fontDef;
 }
 
 QStringList checkSkeleton(const forms::FormDef &def)
@@ -91,10 +91,10 @@ QStringList checkSkeleton(const forms::FormDef &def)
             err(b->displayName(), QStringLiteral("an answer box must be a text box"));
         if (b->events != QStringList{QStringLiteral("KeyPress")})
             err(b->displayName(), QStringLiteral("must bind KeyPress"));
-        const FontSpec f = b->font.value_or(def.font);
-        if (h.answerFont ? !(f == *h.answerFont) : !(f == font(12) || f == font(9.75)))
-            err(b->displayName(), QStringLiteral("has a font of %1 %2").arg(f.name).arg(f.size));
-        if (!(f == boxes.first()->font.value_or(def.font)))
+        const FontDef boxFont = b->font.value_or(def.font);
+        if (h.answerFont ? !(boxFont == *h.answerFont) : !(boxFont == font(12) || boxFont == font(9.75)))
+            err(b->displayName(), QStringLiteral("has a font of %1 %2").arg(boxFont.name).arg(boxFont.size));
+        if (!(boxFont == boxes.first()->font.value_or(def.font)))
             err(b->displayName(), QStringLiteral("the boxes of a window share one font"));
         if (b->alignment != h.answerAlignment)
             err(b->displayName(), QStringLiteral("has the wrong text alignment"));

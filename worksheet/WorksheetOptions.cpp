@@ -28,24 +28,24 @@ struct Reader {
             out = v.toString();
     }
 
-    std::optional<forms::FontSpec> font(const char *key)
+    std::optional<forms::FontDef> font(const char *key)
     {
         const QJsonValue v = def.handler.value(QLatin1String(key));
         if (v.isUndefined())
             return std::nullopt;
         const QJsonObject o = v.toObject();
-        forms::FontSpec f;
-        f.name = o.value(QLatin1String("name")).toString();
-        f.size = o.value(QLatin1String("size")).toDouble();
-        f.bold = o.value(QLatin1String("bold")).toBool();
+        forms::FontDef fontDef;
+        fontDef.name = o.value(QLatin1String("name")).toString();
+        fontDef.size = o.value(QLatin1String("size")).toDouble();
+        fontDef.bold = o.value(QLatin1String("bold")).toBool();
         const QStringList keys = o.keys();
         const QSet<QString> fields(keys.begin(), keys.end());
-        if (!v.isObject() || f.name.isEmpty() || !(f.size > 0) || !(fields - QSet<QString>{"name", "size", "bold"}).isEmpty()
+        if (!v.isObject() || fontDef.name.isEmpty() || !(fontDef.size > 0) || !(fields - QSet<QString>{"name", "size", "bold"}).isEmpty()
             || (o.contains(QLatin1String("bold")) && !o.value(QLatin1String("bold")).isBool())) {
             error(QStringLiteral("'%1' must be a font: {\"name\": ..., \"size\": ...} and optionally \"bold\"").arg(key));
             return std::nullopt;
         }
-        return f;
+        return fontDef;
     }
 
     std::optional<forms::ColorValue> color(const char *key)

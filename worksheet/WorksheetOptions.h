@@ -21,8 +21,8 @@ struct WorksheetOptions {
     // The credit words "Content" and "Code", in that order; none when empty.
     QStringList creditWords = {QStringLiteral("Label3"), QStringLiteral("Label5")};
     QString logo = QStringLiteral("Image4");  // the image showing the logo; none when empty
-    forms::FontSpec windowFont;               // MS Sans Serif 8.25
-    std::optional<forms::FontSpec> answerFont;  // the boxes' font; when not given MS Sans Serif 12 or 9.75
+    forms::FontDef windowFont;                // MS Sans Serif 8.25
+    std::optional<forms::FontDef> answerFont;   // the boxes' font; when not given MS Sans Serif 12 or 9.75
     int answerAlignment = 0;                     // of the answer boxes: 0 left, 2 centred
     QSize markSlotSize{375, 375};                // twips
     forms::ColorValue lineBackColor{0x00FFFFFFu};       // of the score and time lines
