@@ -53,7 +53,8 @@ MakeOutput loadModule(const QString &file, QString *error = nullptr);
 // Makes a player's output, on the sound thread; null when there is no sound module ("Sound not
 // installed" on the player).
 using OutputMaker = std::function<Output *(Listener *listener)>;
-// The outputs of the module `file`, loaded on the sound thread when a player first gets a file.
+// The outputs of the module `file`, loaded on the sound thread when a player first gets a file. When it
+// cannot be loaded, the loader's reason is written to standard error, once in the program's run.
 OutputMaker moduleOutputs(const QString &file);
 // Where the outputs of players given a file from now on come from. Empty: moduleOutputs() of
 // "lexisound" in the program's folder.

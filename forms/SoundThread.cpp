@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLibrary>
 #include <QSet>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -132,6 +134,18 @@ QThread *startSoundThread()
     return &soundThread->thread;
 }
 
+// The player says no more than "Sound not installed"; why the module could not be loaded (a media
+// library it needs missing, a damaged file) goes to standard error, once in the program's run.
+void tellModuleNotLoaded(const QString &file, const QString &reason)
+{
+    static std::atomic_bool told{false};
+    if (told.exchange(true))
+        return;
+    const QString line = QStringLiteral("Lexiwell: sound module %1: %2\n").arg(QDir::toNativeSeparators(file), reason);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 Line::Line(QObject *parent) : QObject(parent)
@@ -172,7 +186,10 @@ MakeOutput loadModule(const QString &file, QString *error)
 OutputMaker moduleOutputs(const QString &file)
 {
     return [file](Listener *listener) -> Output * {
-        const MakeOutput make = loadModule(file);
+        QString error;
+        const MakeOutput make = loadModule(file, &error);
+        if (!make)
+            tellModuleNotLoaded(file, error);
         return make ? make(listener) : nullptr;
     };
 }

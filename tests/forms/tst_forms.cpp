@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -533,6 +535,56 @@ private slots:
         QCOMPARE(heard.calls, QStringList());
         if (procMaps)
             QVERIFY(mediaMapped());
+    }
+
+    // A sound module that is there but cannot be loaded: each player says "Sound not installed", and
+    // the loader's reason goes to standard error once in the program's run, however many players try.
+    // The players run in a test program of their own (this test again), whose standard error is read here.
+    void soundModuleNotLoadedIsToldOnce()
+    {
+        constexpr char childModule[] = "LEXI_UNLOADABLE_SOUND_MODULE";
+        constexpr int players = 3;
+        if (qEnvironmentVariableIsSet(childModule)) {
+            testsupport::useSoundModule(qEnvironmentVariable(childModule));
+            const auto silentAgain = qScopeGuard([] { testsupport::useSilentSound(); });
+            QByteArray controls;
+            for (int i = 0; i < players; ++i)
+                controls += (i ? "," : "") + QStringLiteral(R"({"name": "WindowsMediaPlayer1", "index": %1, "type": "MediaPlayer",
+                    "left": 0, "top": %2, "width": 2415, "height": 495, "tabIndex": %1, "player": {"autoStart": false}})")
+                                                 .arg(i).arg(i * 500).toUtf8();
+            FormWindow *w = build(window(controls));
+            for (int i = 0; i < players; ++i)
+                w->get<MediaPlayerControl>("WindowsMediaPlayer1", i)->setUrl(QStringLiteral("/nowhere/F01.mp3"));
+            for (int i = 0; i < players; ++i)
+                QTRY_COMPARE(w->get<MediaPlayerControl>("WindowsMediaPlayer1", i)->reason(), QStringLiteral("Sound not installed"));
+            return;
+        }
+
+        QTemporaryDir folder;
+        const QString module = folder.path() + "/lexisound";
+#ifdef Q_OS_WIN
+        testsupport::writeFile(module + ".dll", "not a library");
+#else
+        testsupport::writeFile(module + ".so", "not a library");
+#endif
+        QString reason;
+        QVERIFY(!sound::loadModule(module, &reason));
+        QVERIFY(!reason.isEmpty());
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(childModule, module);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("soundModuleNotLoadedIsToldOnce")});
+        const bool ended = child.waitForFinished(60000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, "the test program did not end");
+        const QByteArray out = child.readAllStandardOutput(), errors = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+        QVERIFY2(errors.count(reason.toLocal8Bit()) == 1, qPrintable("standard error: " + QString::fromLocal8Bit(errors)));
     }
 
     void twoInstancesShareNoState()
