@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "forms/Pictures.h"
 #include "index/Sets.h"
-#include "tests/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "worksheet/DataPaths.h"
 
 #include <QApplication>

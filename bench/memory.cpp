@@ -4,7 +4,7 @@
 // Qt's own caches are in place; the run must then come back to within 1 MB of where it started.
 #include "BenchSupport.h"
 #include "index/Sets.h"
-#include "tests/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "worksheet/DataPaths.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // the same way, is the yardstick.
 #include "BenchSupport.h"
 #include "index/Sets.h"
-#include "tests/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "worksheet/DataPaths.h"
 
 #include <QApplication>

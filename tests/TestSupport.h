@@ -3,7 +3,7 @@
 #include "forms/FormRegistry.h"
 #include "forms/Catalogue.h"
 #include "forms/Pictures.h"
-#include "FakeDesktop.h"
+#include "support/FakeDesktop.h"
 
 #include <QColor>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "SetFiles.h"
 #include "index/PartValues.h"
 #include "index/Sets.h"
-#include "tests/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "worksheet/DataPaths.h"
 #include "worksheet/WorksheetController.h"
 

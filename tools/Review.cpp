@@ -7,7 +7,7 @@
 #include "index/IndexController.h"
 #include "index/PartValues.h"
 #include "index/Sets.h"
-#include "tests/FakeDesktop.h"
+#include "support/FakeDesktop.h"
 #include "worksheet/DataPaths.h"
 #include "worksheet/WorksheetController.h"
 
