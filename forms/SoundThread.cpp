@@ -141,7 +141,8 @@ void tellModuleNotLoaded(const QString &file, const QString &reason)
     static std::atomic_bool told{false};
     if (told.exchange(true))
         return;
-    const QString line = QStringLiteral("Lexiwell: sound module %1: %2\n").arg(QDir::toNativeSeparators(file), reason);
+    const QString line = QStringLiteral("%1: sound module %2: %3\n")
+                             .arg(QCoreApplication::applicationName(), QDir::toNativeSeparators(file), reason);
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
