@@ -42,7 +42,7 @@ done
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
-        echo "$me: installing the missing packages needs root: run this as root, or install sudo (missing:$missing)" >&2
+        echo "$me: packages missing: $(echo $missing | wc -w); installing them needs root: run this as root, or install sudo" >&2
         exit 1
     fi
     sudo=sudo
