@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds both programs with what they need at run time (the sound module, the
-# data, the book; not the tests, tools and benchmarks) and starts Part 1 (Lexiwell) on the display of
-# the session it is started from.
+# data, the book; not the tests, the check and review tools and the benchmarks) and starts Part 1
+# (Lexiwell) on the display of the session it is started from.
 set -eu
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
