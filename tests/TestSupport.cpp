@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMutex>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 namespace testsupport {
@@ -161,6 +162,25 @@ void deleteAllWindows()
             unowned << w;
     for (const QPointer<QWidget> &w : std::as_const(unowned))
         delete w.data();
+}
+
+ChildRun runTestAgain(const QString &function, const char *variable, const QString &value)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    ChildRun run;
+    run.ended = child.waitForFinished(60000);
+    if (!run.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.succeeded = run.ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    run.out = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 }  // namespace testsupport

@@ -43,4 +43,14 @@ void useSoundModule(const QString &file);
 void useNoSound(const QString &reason);
 QStringList takeSoundCalls();  // the calls noted since the last take, oldest first
 
+// Runs this test program again for one test function (e.g. "name" or "name:tag") in a process of its
+// own, with the environment `variable` set to `value` so that the function knows it takes the child's
+// part; waits at most 60 s, then ends it. `succeeded`: it ended normally with status 0.
+struct ChildRun {
+    bool ended = false;
+    bool succeeded = false;
+    QByteArray out, errors;
+};
+ChildRun runTestAgain(const QString &function, const char *variable, const QString &value);
+
 }  // namespace testsupport

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QBuffer>
 #include <QFileInfo>
@@ -571,20 +570,11 @@ private slots:
         QVERIFY(!sound::loadModule(module, &reason));
         QVERIFY(!reason.isEmpty());
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(childModule, module);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("soundModuleNotLoadedIsToldOnce")});
-        const bool ended = child.waitForFinished(60000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        QVERIFY2(ended, "the test program did not end");
-        const QByteArray out = child.readAllStandardOutput(), errors = child.readAllStandardError();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
-        QVERIFY2(errors.count(reason.toLocal8Bit()) == 1, qPrintable("standard error: " + QString::fromLocal8Bit(errors)));
+        const testsupport::ChildRun child =
+            testsupport::runTestAgain(QStringLiteral("soundModuleNotLoadedIsToldOnce"), childModule, module);
+        QVERIFY2(child.ended, "the test program did not end");
+        QVERIFY2(child.succeeded, child.out.constData());
+        QVERIFY2(child.errors.count(reason.toLocal8Bit()) == 1, qPrintable("standard error: " + QString::fromLocal8Bit(child.errors)));
     }
 
     void twoInstancesShareNoState()

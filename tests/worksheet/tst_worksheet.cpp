@@ -6,7 +6,6 @@
 #include "worksheet/WorksheetController.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QLabel>
@@ -300,20 +299,10 @@ private slots:
         // So does ending the program: the same steps in a test program of its own, which must end.
         if (qEnvironmentVariableIsSet("LEXI_SOUND_CHILD"))
             return;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LEXI_SOUND_CHILD", "1");
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("finishingWhileTheSoundSystemHangs:") + QTest::currentDataTag()});
-        const bool ended = child.waitForFinished(60000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        QVERIFY2(ended, "the test program did not end while its sound thread was stuck");
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+        const testsupport::ChildRun child = testsupport::runTestAgain(
+            QStringLiteral("finishingWhileTheSoundSystemHangs:") + QTest::currentDataTag(), "LEXI_SOUND_CHILD", QStringLiteral("1"));
+        QVERIFY2(child.ended, "the test program did not end while its sound thread was stuck");
+        QVERIFY2(child.succeeded, (child.out + child.errors).constData());
     }
 
     // Why nothing can play is said on the bar, and the sheet is finished as it would be with sound.
